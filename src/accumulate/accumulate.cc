@@ -1,0 +1,17 @@
+#include "accumulate/accumulate.h"
+
+#include "driver/diagnostics.h"
+#include "grid/grid.h"
+
+namespace dr {
+
+void accumulate(run_context& rc, model& m) {
+  if (rc.simulation_period == 0) {
+    grid_setup(rc, m);
+  }
+  if (rc.input_error > 0) {
+    error_msg(rc, "Stopping because of input errors.", true);
+  }
+}
+
+}  // namespace dr

@@ -1,0 +1,75 @@
+#include "blocks/blocks.h"
+
+#include "driver/diagnostics.h"
+#include "input/reader.h"
+
+namespace dr {
+
+void first_period_only(run_context& rc, const char* name) {
+  if (rc.simulation_period > 0) {
+    error_msg(rc, format("%s can only be defined in first simulation period.", name));
+    rc.input_error++;
+  }
+}
+
+void dispatch_block(run_context& rc, model& m, int kw) {
+  switch (kw) {
+    case KW_EOF:
+    case KW_END:
+      return;
+    case KW_TITLE:
+    case KW_COMMENT:
+      return read_title(rc, m);
+    case KW_GRID:
+      return read_grid(rc, m);
+    case KW_MEDIA:
+      return read_media(rc, m);
+    case KW_HEAD_IC:
+      return read_head_ic(rc, m);
+    case KW_CHEMISTRY_IC:
+      return read_chemistry_ic(rc, m);
+    case KW_FREE_SURFACE_BC:
+    case KW_FREE_SURFACE:
+      return read_free_surface(rc, m);
+    case KW_SPECIFIED_VALUE_BC:
+    case KW_SPECIFIED_BC:
+      return read_specified_value_bc(rc, m);
+    case KW_FLUX_BC:
+      return read_flux_bc(rc, m);
+    case KW_LEAKY_BC:
+      return read_leaky_bc(rc, m);
+    case KW_UNITS:
+      return read_units(rc, m);
+    case KW_FLUID_PROPERTIES:
+      return read_fluid_properties(rc, m);
+    case KW_SOLUTION_METHOD:
+      return read_solution_method(rc, m);
+    case KW_TIME_CONTROL:
+      return read_time_control(rc, m);
+    case KW_PRINT_FREQUENCY:
+      return read_print_frequency(rc, m);
+    case KW_PRINT_INPUT:
+    case KW_PRINT_INITIAL:
+      return read_print_initial(rc, m);
+    case KW_FLOW_ONLY:
+      return read_flow_only(rc, m);
+    case KW_RIVERS:
+    case KW_RIVER:
+      return read_river(rc, m);
+    case KW_WELLS:
+    case KW_WELL:
+      return read_well(rc, m);
+    case KW_FLOW:
+      return read_flow(rc, m);
+    case KW_PRINT_LOCATIONS:
+    case KW_PRINT_LOCATION:
+      return read_print_locations(rc, m);
+    case KW_STEADY_FLOW:
+    case KW_STEADY_STATE_FLOW:
+      return read_steady_flow(rc, m);
+    default:
+      return;
+  }
+}
+
+}  // namespace dr

@@ -1,0 +1,88 @@
+#include "driver/diagnostics.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "model/model.h"
+
+namespace dr {
+
+std::string format(const char* fmt, ...) {
+  va_list ap;
+  va_start(ap, fmt);
+  va_list ap2;
+  va_copy(ap2, ap);
+  char small[512];
+  int n = vsnprintf(small, sizeof small, fmt, ap);
+  va_end(ap);
+  std::string out;
+  if (n < 0) {
+    va_end(ap2);
+    return out;
+  }
+  if (static_cast<std::size_t>(n) < sizeof small) {
+    out.assign(small, static_cast<std::size_t>(n));
+  } else {
+    out.resize(static_cast<std::size_t>(n));
+    vsnprintf(out.data(), out.size() + 1, fmt, ap2);
+  }
+  va_end(ap2);
+  return out;
+}
+
+namespace {
+
+void write_both(run_context& rc, const char* label, const std::string& text) {
+  if (rc.console != nullptr) {
+    std::fprintf(rc.console, "%s: %s\n", label, text.c_str());
+    std::fflush(rc.console);
+  }
+  if (rc.echo_file != nullptr) {
+    std::fprintf(rc.echo_file, "%s: %s\n", label, text.c_str());
+  }
+}
+
+}  // namespace
+
+void error_msg(run_context& rc, const std::string& text, bool stop) {
+  write_both(rc, "ERROR", text);
+  if (stop) {
+    if (rc.console != nullptr) {
+      std::fputs("Stopping.\n", rc.console);
+      std::fflush(rc.console);
+    }
+    if (rc.echo_file != nullptr) {
+      std::fputs("Stopping.\n", rc.echo_file);
+      std::fflush(rc.echo_file);
+    }
+    throw stop_run();
+  }
+}
+
+void warning_msg(run_context& rc, const std::string& text) {
+  write_both(rc, "WARNING", text);
+}
+
+void malloc_error(run_context& rc) {
+  error_msg(rc, "NULL pointer returned from malloc or realloc.", false);
+  error_msg(rc, "Program terminating.", true);
+  throw stop_run();  // not reached
+}
+
+void echo_line(run_context& rc) {
+  if (rc.echo_input && rc.echo_file != nullptr) {
+    std::fprintf(rc.echo_file, "\t%s\n", rc.line_raw.c_str());
+  }
+}
+
+std::string cell_context(const cell& c) {
+  return format("for cell %d (%d,%d,%d) (%g,%g,%g).", c.number, c.ix, c.iy, c.iz,
+                c.x, c.y, c.z);
+}
+
+std::string element_context(const cell& c) {
+  return format("for element %d (%d,%d,%d) (%g,%g,%g).", c.number, c.ix, c.iy,
+                c.iz, c.elt_x, c.elt_y, c.elt_z);
+}
+
+}  // namespace dr

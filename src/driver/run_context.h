@@ -1,0 +1,51 @@
+// The run's streams, counters, message buffers and line reader state.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+namespace dr {
+
+struct run_context {
+  // Streams. The console is the standard error stream unless a test gives
+  // another one.
+  FILE* console = stderr;
+  FILE* input_file = nullptr;
+  FILE* echo_file = nullptr;
+  FILE* data_file = nullptr;
+
+  // Driver state.
+  int simulation_period = 0;
+  int input_error = 0;
+  std::string prefix;
+  std::string database_file = "kalvo.dat";
+  std::string transport_file_name;
+  std::string chemistry_file_name;
+
+  // Diagnostics.
+  std::string error_string;
+  std::string block_context;
+  bool echo_input = true;
+
+  // Line reader.
+  std::string line_raw;
+  std::string line;
+  std::size_t max_line = 100;
+  int next_keyword = 0;
+  int last_line_type = 0;
+};
+
+// Line classes (shared with the token classes).
+enum line_class : int {
+  LT_EOF = -1,
+  LT_OK = 1,
+  LT_EMPTY = 2,
+  LT_KEYWORD = 3,
+  LT_UPPER = 4,
+  LT_LOWER = 5,
+  LT_DIGIT = 6,
+  LT_UNKNOWN = 7,
+  LT_OPTION = 8,
+};
+
+}  // namespace dr

@@ -1,0 +1,273 @@
+#include "input/reader.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "blocks/blocks.h"
+#include "driver/diagnostics.h"
+#include "model/model.h"
+
+namespace dr {
+
+const char* const keyword_table[KEYWORD_COUNT] = {
+    "eof",
+    "end",
+    "title",
+    "comment",
+    "grid",
+    "media",
+    "head_ic",
+    "chemistry_ic",
+    "free_surface_bc",
+    "specified_value_bc",
+    "specified_bc",
+    "flux_bc",
+    "leaky_bc",
+    "units",
+    "fluid_properties",
+    "solution_method",
+    "time_control",
+    "print_frequency",
+    "print_input",
+    "flow_only",
+    "free_surface",
+    "rivers",
+    "river",
+    "wells",
+    "well",
+    "flow",
+    "print_locations",
+    "print_location",
+    "steady_flow",
+    "steady_state_flow",
+    "print_initial",
+};
+
+namespace {
+
+inline bool is_space(int c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+// One character of the stream, with a carriage return before a line feed
+// taken as part of the line end.
+inline int next_char(FILE* f) {
+  int c = getc_unlocked(f);
+  if (c == '\r') {
+    int c2 = getc_unlocked(f);
+    if (c2 == '\n') return '\n';
+    if (c2 != EOF) ungetc(c2, f);
+  }
+  return c;
+}
+
+}  // namespace
+
+int copy_token(std::string& token, const char*& pos) {
+  while (*pos != '\0' && is_space(*pos)) ++pos;
+  int c = static_cast<unsigned char>(*pos);
+  int token_class;
+  if (c == '\0') {
+    token_class = LT_EMPTY;
+  } else if (std::isupper(c)) {
+    token_class = LT_UPPER;
+  } else if (std::islower(c)) {
+    token_class = LT_LOWER;
+  } else if (std::isdigit(c) || c == '-' || c == '.') {
+    token_class = LT_DIGIT;
+  } else {
+    token_class = LT_UNKNOWN;
+  }
+  const char* start = pos;
+  while (*pos != '\0' && !is_space(*pos) && *pos != ',' && *pos != ';') ++pos;
+  token.assign(start, static_cast<std::size_t>(pos - start));
+  return token_class;
+}
+
+int string_replace(const std::string& old_text, const std::string& new_text,
+                   std::string& s) {
+  std::size_t at = s.find(old_text);
+  if (at == std::string::npos) return 0;
+  s.replace(at, old_text.size(), new_text);
+  return 1;
+}
+
+void string_to_lower(std::string& s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
+int get_logical_line(run_context& rc, FILE* f) {
+  rc.line_raw.clear();
+  bool read_any = false;
+  for (;;) {
+    int c = next_char(f);
+    if (c == EOF) break;
+    read_any = true;
+    if (c == '\\') {
+      int dropped = next_char(f);
+      if (dropped == EOF) break;
+      continue;
+    }
+    if (c == ';' || c == '\n') break;
+    if (rc.line_raw.size() + 20 >= rc.max_line) {
+      rc.max_line *= 2;
+      rc.line_raw.reserve(rc.max_line);
+      rc.line.reserve(rc.max_line);
+    }
+    rc.line_raw.push_back(static_cast<char>(c));
+  }
+  if (!read_any) return -1;
+  return 1;
+}
+
+int get_line(run_context& rc, FILE* f) {
+  for (;;) {
+    if (get_logical_line(rc, f) == -1) {
+      if (!std::ferror(f)) {
+        rc.line.clear();
+        rc.next_keyword = KW_EOF;
+        return LT_EOF;
+      }
+      error_msg(rc, "Reading input file.", false);
+      error_msg(rc, "fgetc returned an error.", true);
+    }
+    std::size_t hash = rc.line_raw.find('#');
+    rc.line.assign(rc.line_raw, 0, hash == std::string::npos ? rc.line_raw.size() : hash);
+    bool blank = true;
+    for (char c : rc.line) {
+      if (!is_space(c)) {
+        blank = false;
+        break;
+      }
+    }
+    if (blank) continue;
+    if (check_key(rc, rc.line.c_str())) return LT_KEYWORD;
+    std::string token;
+    const char* pos = rc.line.c_str();
+    copy_token(token, pos);
+    if (token.size() > 1 && token[0] == '-' &&
+        std::isalpha(static_cast<unsigned char>(token[1]))) {
+      return LT_OPTION;
+    }
+    return LT_OK;
+  }
+}
+
+int check_key(run_context& rc, const char* text) {
+  std::string token;
+  const char* pos = text;
+  copy_token(token, pos);
+  string_to_lower(token);
+  for (int i = 0; i < KEYWORD_COUNT; ++i) {
+    if (token == keyword_table[i]) {
+      rc.next_keyword = i;
+      return 1;
+    }
+  }
+  rc.next_keyword = -1;
+  return 0;
+}
+
+int check_line(run_context& rc, bool print) {
+  int j = get_line(rc, rc.input_file);
+  if (rc.echo_input && ((print && j != LT_EOF) || j == LT_KEYWORD)) echo_line(rc);
+  rc.last_line_type = j;
+  return j;
+}
+
+int find_option(const std::string& word, option_list opts, int& n, bool exact) {
+  std::string lower = word;
+  string_to_lower(lower);
+  for (int i = 0; i < opts.count; ++i) {
+    const char* name = opts.names[i];
+    bool match = exact ? (lower == name)
+                       : (std::strncmp(name, lower.c_str(), lower.size()) == 0);
+    if (match) {
+      n = i;
+      return 1;
+    }
+  }
+  n = -1;
+  return 0;
+}
+
+int get_option(run_context& rc, option_list opts, const char*& next) {
+  int j = check_line(rc, false);
+  next = rc.line.c_str();
+  if (j == LT_EOF) return OPTION_EOF;
+  if (j == LT_KEYWORD) return OPTION_KEYWORD;
+  std::string word;
+  const char* pos = rc.line.c_str();
+  copy_token(word, pos);
+  int n = -1;
+  if (j == LT_OPTION) {
+    if (!find_option(word.substr(1), opts, n, false)) {
+      echo_line(rc);
+      error_msg(rc, "Unknown option.", false);
+      error_msg(rc, rc.line_raw, false);
+      rc.input_error++;
+      next = rc.line.c_str();
+      return OPTION_ERROR;
+    }
+    string_replace(word, opts.names[n], rc.line_raw);
+    string_replace(word, opts.names[n], rc.line);
+    pos = rc.line.c_str();
+    copy_token(word, pos);
+    next = pos;
+    echo_line(rc);
+    return n;
+  }
+  if (find_option(word, opts, n, true)) {
+    next = pos;
+    echo_line(rc);
+    return n;
+  }
+  next = rc.line.c_str();
+  echo_line(rc);
+  return OPTION_DEFAULT;
+}
+
+int next_keyword_or_option(run_context& rc, option_list opts) {
+  for (;;) {
+    const char* next = nullptr;
+    int j = get_option(rc, opts, next);
+    if (j == OPTION_EOF || j == OPTION_KEYWORD || j >= 0) return j;
+    error_msg(rc, "Expected a keyword or option.", false);
+    error_msg(rc, rc.line_raw, false);
+    rc.input_error++;
+  }
+}
+
+int get_true_false(const char* text, int default_value) {
+  std::string token;
+  const char* pos = text;
+  if (copy_token(token, pos) == LT_EMPTY) return default_value;
+  if (token[0] == 'F' || token[0] == 'f') return 0;
+  return 1;
+}
+
+int read_input(run_context& rc, model& m) {
+  rc.input_error = 0;
+  rc.next_keyword = KW_EOF;
+  m.s.title.clear();
+  m.s.title_defined = false;
+  for (;;) {
+    int j = check_line(rc, false);
+    if (j == LT_EOF) return -1;
+    if (j == LT_KEYWORD) break;
+    warning_msg(rc, format("Unknown input: %s", rc.line.c_str()));
+  }
+  for (;;) {
+    dispatch_block(rc, m, rc.next_keyword);
+    if (rc.next_keyword == KW_EOF || rc.next_keyword == KW_END) return 1;
+    if (rc.next_keyword == -1) {
+      int j;
+      do {
+        j = check_line(rc, false);
+      } while (j != LT_KEYWORD && j != LT_EOF);
+      if (j == LT_EOF) return 1;
+    }
+  }
+}
+
+}  // namespace dr

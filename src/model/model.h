@@ -1,0 +1,319 @@
+// The run-wide model: integer codes, the shared small records, the cell
+// record, the grid, the settings and the definition lists. Plain records;
+// the operations over them are free functions in the other source folders.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace dr {
+
+// Integer codes shared by all records.
+enum code : int {
+  FALSE_CODE = 0,
+  TRUE_CODE = 1,
+  UNDEFINED = 2,
+  ZONE = 4,
+  WATER_TABLE = 5,
+  SPECIFIED = 8,
+  FLUX = 9,
+  LEAKY = 10,
+  LINEAR = 11,
+  FIXED = 12,
+  ASSOCIATED = 13,
+};
+
+// Two solution numbers and the fraction of the first; -1, -1, 0 is empty.
+struct mix {
+  int i1 = -1;
+  int i2 = -1;
+  double f1 = 0.0;
+};
+
+// An axis-aligned box; `defined` is UNDEFINED (nothing read), 0 (reading or
+// failed) or 1 (six coordinates read).
+struct zone {
+  int defined = UNDEFINED;
+  double x1 = 0, y1 = 0, z1 = 0;
+  double x2 = 0, y2 = 0, z2 = 0;
+};
+
+// Inclusive index box of nodes (or of elements by their lowest corner).
+struct node_range {
+  int i1 = 0, j1 = 0, k1 = 0;
+  int i2 = 0, j2 = 0, k2 = 0;
+};
+
+// A spatial value definition: FIXED, LINEAR or ZONE.
+struct property {
+  int type = UNDEFINED;
+  std::vector<double> values;  // count_values == values.size()
+  char linear_coord = 0;
+  double dist1 = -1.0;
+  double dist2 = -1.0;
+  int count_values() const { return static_cast<int>(values.size()); }
+};
+
+// One face slot of a node's boundary conditions (x, y or z face).
+struct bc_face {
+  int bc_type = UNDEFINED;
+  double bc_head = 0;
+  bool bc_head_defined = false;
+  double bc_flux = 0;
+  bool bc_flux_defined = false;
+  double bc_k = 0;
+  bool bc_k_defined = false;
+  double bc_thick = 0;
+  bool bc_thick_defined = false;
+  int bc_solution_type = UNDEFINED;
+  mix bc_solution;
+  bool bc_solution_defined = false;
+  int bc_old_solution_type = UNDEFINED;
+};
+
+struct point2 {
+  double x = 0;
+  double y = 0;
+};
+// A plan-view polygon: a set of contours, each a list of vertices.
+using polygon = std::vector<std::vector<point2>>;
+
+// One piece of river inside one node's cell.
+struct river_polygon {
+  polygon poly;
+  double area = 0;
+  int river = 0;
+  int point = 0;
+  double w = 0;
+};
+
+// One record per grid node; element values live in the cell of the
+// element's lowest corner.
+struct cell {
+  zone cell_zone;
+  int number = 0;
+  int ix = 0, iy = 0, iz = 0;
+  double x = 0, y = 0, z = 0;
+  double elt_x = 0, elt_y = 0, elt_z = 0;
+  int cell_active = 0;
+  int print_xyz = 1;
+  int print_xyz_defined = 0;
+  int print_chem = 1;
+  int print_chem_defined = 0;
+  double ic_head = 0;
+  int ic_head_defined = 0;
+  double ic_pressure = 0;  // work value of the writer
+  mix ic_solution;
+  int ic_solution_defined = 0;
+  mix ic_equilibrium_phases;
+  int ic_equilibrium_phases_defined = 0;
+  mix ic_exchange;
+  int ic_exchange_defined = 0;
+  mix ic_surface;
+  int ic_surface_defined = 0;
+  mix ic_gas_phase;
+  int ic_gas_phase_defined = 0;
+  mix ic_kinetics;
+  int ic_kinetics_defined = 0;
+  mix ic_solid_solutions;
+  int ic_solid_solutions_defined = 0;
+  mix temp_mix;        // work values of the transient writer
+  double temp_double = 0;
+  int bc_type = UNDEFINED;
+  bc_face bc_faces[3];
+  std::vector<river_polygon> river_polygons;
+  int is_element = 0;
+  int elt_active = 1;
+  int elt_active_defined = 1;
+  double porosity = 0;
+  int porosity_defined = 0;
+  double kx = 0;
+  int kx_defined = 0;
+  double ky = 0;
+  int ky_defined = 0;
+  double kz = 0;
+  int kz_defined = 0;
+  double x_perm = 0, y_perm = 0, z_perm = 0;  // work values of the media writer
+  double storage = 0;
+  int storage_defined = 0;
+  double abpm = 0;  // work value of the media writer
+  double alpha_long = 0;
+  int alpha_long_defined = 0;
+  double alpha_horizontal = 0;
+  int alpha_horizontal_defined = 0;
+  double alpha_vertical = 0;
+  int alpha_vertical_defined = 0;
+};
+
+// One axis of the grid.
+struct grid {
+  std::vector<double> coord;
+  int count_coord = 0;
+  double eps = 0;
+  int uniform = UNDEFINED;
+  char direction = 'X';
+  std::vector<double> elt_centroid;
+};
+
+struct grid_overlay {
+  std::vector<double> coord;
+  int count_coord = 0;
+  int uniform = 1;
+  int axis = 0;
+};
+
+// One kind of quantity and its unit.
+struct unit {
+  std::string input;
+  bool input_defined = false;  // `input` holds a text
+  std::string si;
+  double input_to_si = 0;
+  double input_to_user = 0;
+  bool defined = false;
+};
+
+struct units_set {
+  unit time, horizontal, vertical, head, k, storage, alpha, leaky_k,
+      leaky_thickness, flux, well_diameter, well_pumpage, river_bed_k,
+      river_bed_thickness;
+};
+
+enum class time_type { undefined, step, time };
+
+// A time or a print frequency.
+struct time_value {
+  time_type type = time_type::undefined;
+  double value = 0;
+  bool value_defined = false;
+  std::string input;
+  bool input_defined = false;
+  double input_to_si = 0;
+  double input_to_user = 0;
+};
+
+enum class solver { iterative, direct };
+enum class orientation { xy, xz };
+
+// Settings of the settings blocks, with their defaults.
+struct settings {
+  // FLUID_PROPERTIES
+  double fluid_compressibility = 4.7e-10;
+  double fluid_density = 1000;
+  double fluid_viscosity = 0.00115;
+  double fluid_diffusivity = 1e-9;
+  // SOLUTION_METHOD
+  solver solver_type = solver::iterative;
+  double solver_tolerance = 1e-8;
+  int solver_save_directions = 5;
+  int solver_maximum_iterations = 500;
+  double space_differencing = 0.0;
+  double time_differencing = 1.0;
+  bool cross_dispersion = false;
+  // TITLE and the flow regime
+  std::string title;
+  bool title_defined = false;
+  bool free_surface = false;
+  bool flow_only = false;
+  bool steady_flow = false;
+  double head_tolerance = 1e-5;
+  double flow_balance_tolerance = 0.001;
+  double minimum_time_step = -1;
+  double maximum_time_step = -1;
+  double head_change_limit = -1;
+  // PRINT_INITIAL
+  bool print_input_media = false;
+  bool print_input_head = true;
+  bool print_input_bc = false;
+  bool print_input_fluid = true;
+  bool print_input_method = true;
+  bool print_input_wells = true;
+  bool print_input_comp = false;
+  bool print_input_xyz_comp = false;
+  bool print_input_xyz_head = false;
+  bool print_input_ss_vel = false;
+  bool print_input_hdf_ss_vel = true;
+  bool print_input_xyz_ss_vel = false;
+  bool print_input_hdf_chem = true;
+  bool print_input_hdf_head = true;
+  bool print_input_xyz_chem = false;
+  bool print_input_force_chem = false;
+  bool print_input_xyz_wells = false;
+  bool print_input_conductances = false;
+  bool print_input_ss_vel_given = false;
+  bool print_input_hdf_ss_vel_given = false;
+  bool print_input_xyz_ss_vel_given = false;
+  // TIME_CONTROL
+  time_value time_step;
+  time_value time_end;
+  // PRINT_FREQUENCY
+  time_value print_velocity;
+  time_value print_statistics;
+  time_value print_head;
+  time_value print_flow_balance;
+  time_value print_bc_flow;
+  time_value print_xyz_head;
+  time_value print_xyz_velocity;
+  time_value print_xyz_chem;
+  time_value print_xyz_comps;
+  time_value print_comp;
+  time_value print_force_chem;
+  time_value print_hdf_chem;
+  time_value print_hdf_head;
+  time_value print_hdf_velocity;
+  time_value print_wells;
+  time_value print_conductances;
+  time_value print_xyz_wells;
+  bool print_bc = false;
+  bool save_final_heads = false;
+  // GRID settings
+  double snap[3] = {0.001, 0.001, 0.001};
+  int chemistry_dimensions[3] = {1, 1, 1};
+  orientation print_orientation = orientation::xy;
+  // Check stage
+  double seconds_to_user_time = 1;
+  double previous_time_end = 0;
+  // Property files
+  bool head_ic_file_used = false;
+  // Per-period switches
+  bool specified_bc_this_period = false;
+  bool flux_bc_this_period = false;
+  bool leaky_bc_this_period = false;
+  bool wells_this_period = false;
+  bool rivers_this_period = false;
+};
+
+// Definition records of the blocks that later grow them.
+struct bc_definition {
+  int bc_type = UNDEFINED;
+};
+struct well_definition {
+  int number = 0;
+};
+struct river_definition {
+  int number = 0;
+};
+
+// The whole model of one run.
+struct model {
+  settings s;
+  units_set units;
+  grid grids[3];
+  std::vector<grid_overlay> grid_overlays;
+  int nx = 0, ny = 0, nz = 0, nxyz = 0;
+  std::vector<cell> cells;
+  std::vector<bc_definition> bcs;
+  std::vector<well_definition> wells;
+  std::vector<river_definition> rivers;
+  // Boundary counts of the data file, recomputed each period.
+  int nsbc = 0, nfbc = 0, nlbc = 0, nrbc = 0;
+
+  model();
+};
+
+// Fresh defaults for every setting (the initialize step of the run).
+void initialize_model(model& m);
+
+// Default print frequencies: step 0, or undefined.
+void default_print_settings(settings& s);
+
+}  // namespace dr

@@ -1,0 +1,62 @@
+// A run of the reader on text held in memory: the input file is the given
+// text, the console and the echo file are captured in memory, and the data
+// file too. Each fixture builds a fresh run context and model.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "driver/diagnostics.h"
+#include "driver/run_context.h"
+#include "model/model.h"
+
+namespace dr::test {
+
+class captured_stream {
+ public:
+  captured_stream() : file_(open_memstream(&buf_, &size_)) {}
+  ~captured_stream() {
+    if (file_ != nullptr) std::fclose(file_);
+    std::free(buf_);
+  }
+  captured_stream(const captured_stream&) = delete;
+  captured_stream& operator=(const captured_stream&) = delete;
+  FILE* file() { return file_; }
+  std::string text() {
+    std::fflush(file_);
+    return std::string(buf_, size_);
+  }
+
+ private:
+  char* buf_ = nullptr;
+  std::size_t size_ = 0;
+  FILE* file_;
+};
+
+// Input text, console, echo file and data file of one test run.
+struct deck {
+  explicit deck(const std::string& input) : input_text(input) {
+    input_file = fmemopen(input_text.data(), input_text.size(), "r");
+    rc.input_file = input_file;
+    rc.console = console.file();
+    rc.echo_file = echo.file();
+    rc.data_file = data.file();
+    rc.prefix = "test";
+  }
+  ~deck() {
+    if (input_file != nullptr) std::fclose(input_file);
+  }
+  deck(const deck&) = delete;
+  deck& operator=(const deck&) = delete;
+
+  std::string input_text;
+  FILE* input_file = nullptr;
+  captured_stream console;
+  captured_stream echo;
+  captured_stream data;
+  run_context rc;
+  model m;
+};
+
+}  // namespace dr::test
