@@ -4,4 +4,6 @@ namespace dr {
 
 void grid_setup(run_context&, model&) {}
 
+void check_chemistry_dimensions(run_context&, model&) {}
+
 }  // namespace dr

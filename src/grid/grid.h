@@ -9,4 +9,7 @@ namespace dr {
 // Builds the axes, the cells and the elements (first period only).
 void grid_setup(run_context& rc, model& m);
 
+// The check of the chemistry_dimensions flags (check stage, first period).
+void check_chemistry_dimensions(run_context& rc, model& m);
+
 }  // namespace dr
