@@ -82,7 +82,7 @@ std::string cell_context(const cell& c) {
 
 std::string element_context(const cell& c) {
   return format("for element %d (%d,%d,%d) (%g,%g,%g).", c.number, c.ix, c.iy,
-                c.iz, c.elt_x, c.elt_y, c.elt_z);
+                c.iz, c.x, c.y, c.z);
 }
 
 }  // namespace dr

@@ -1,0 +1,128 @@
+#include "accumulate/distribute.h"
+
+#include <cmath>
+
+namespace dr {
+
+namespace {
+
+double coordinate(char axis, double x, double y, double z) {
+  switch (axis) {
+    case 'x':
+      return x;
+    case 'y':
+      return y;
+    default:
+      return z;
+  }
+}
+
+bool evaluate(const property& p, int index, double x, double y, double z,
+              double& value) {
+  switch (p.type) {
+    case FIXED:
+      if (p.values.empty()) return false;
+      value = p.values[0];
+      return true;
+    case LINEAR: {
+      if (p.values.size() < 2) return false;
+      double v1 = p.values[0];
+      double v2 = p.values[1];
+      double slope = p.dist2 == p.dist1 ? 0.0 : (v2 - v1) / (p.dist2 - p.dist1);
+      double pos = coordinate(p.linear_coord, x, y, z);
+      value = slope * pos + (v1 - p.dist1 * slope);
+      return true;
+    }
+    case ZONE:
+      if (index < 0 || index >= p.count_values()) return false;
+      value = p.values[static_cast<std::size_t>(index)];
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+bool get_property_value(const cell& c, const property& p, int index, double& value) {
+  return evaluate(p, index, c.x, c.y, c.z, value);
+}
+
+bool get_property_integer(const cell& c, const property& p, int index, int& value) {
+  double v = 0;
+  if (!evaluate(p, index, c.x, c.y, c.z, v)) return false;
+  value = round_down(v);
+  return true;
+}
+
+bool get_element_property_value(const cell& c, const property& p, int index,
+                                double& value, int& ivalue) {
+  if (!evaluate(p, index, c.elt_x, c.elt_y, c.elt_z, value)) return false;
+  ivalue = round_down(value);
+  return true;
+}
+
+bool get_property_mix(const cell& c, const property& p, int index, mix& value) {
+  switch (p.type) {
+    case FIXED:
+      if (p.values.empty()) return false;
+      value = mix{round_down(p.values[0]), -1, 1.0};
+      return true;
+    case LINEAR: {
+      if (p.values.size() < 2) return false;
+      value.i1 = round_down(p.values[0]);
+      value.i2 = round_down(p.values[1]);
+      if (p.dist2 == p.dist1) {
+        value.f1 = 1.0;
+      } else {
+        double pos = coordinate(p.linear_coord, c.x, c.y, c.z);
+        double f = (p.dist2 - pos) / (p.dist2 - p.dist1);
+        if (std::isnan(f) || f < 0) f = 0;
+        if (f > 1) f = 1;
+        value.f1 = f;
+      }
+      return true;
+    }
+    case ZONE:
+      if (index < 0 || index >= p.count_values()) return false;
+      value = mix{round_down(p.values[static_cast<std::size_t>(index)]), -1, 1.0};
+      return true;
+    default:
+      return false;
+  }
+}
+
+int set_int_in_cells(run_context& rc, model& m, const node_range& r, const property* mask,
+                     int value, int cell::*field, bool restriction, int face, int bc_type) {
+  long nodes = range_count(r);
+  if (mask != nullptr && mask->type == ZONE && mask->count_values() != nodes) {
+    error_msg(rc, format("Zone has %ld nodes, mask has %d values.", nodes,
+                         mask->count_values()));
+    rc.input_error++;
+    return 0;
+  }
+  int index = 0;
+  for (int k = r.k1; k <= r.k2; ++k) {
+    for (int j = r.j1; j <= r.j2; ++j) {
+      for (int i = r.i1; i <= r.i2; ++i) {
+        cell& c = m.cells[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * m.nx +
+                          static_cast<std::size_t>(k) * m.nx * m.ny];
+        double mask_value = 1.0;
+        if (mask != nullptr && !get_property_value(c, *mask, index, mask_value)) {
+          error_msg(rc, "Error in mask.");
+          return 0;
+        }
+        if (mask_value == 0.0) {
+          index++;
+          continue;
+        }
+        if (restriction && c.bc_faces[face].bc_type != bc_type) continue;
+        c.*field = value;
+        index++;
+      }
+    }
+  }
+  return 1;
+}
+
+}  // namespace dr

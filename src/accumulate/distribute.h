@@ -1,0 +1,143 @@
+// Evaluation of property definitions at nodes and elements, and their
+// distribution onto the cells of a node or element range.
+#pragma once
+
+#include "driver/diagnostics.h"
+#include "driver/run_context.h"
+#include "input/numbers.h"
+#include "model/model.h"
+
+namespace dr {
+
+enum class value_kind { mix_value, double_value, integer_value };
+
+// The value at the node (its coordinates x, y, z); false when the property
+// cannot be evaluated. `index` is the position within the range (ZONE).
+bool get_property_value(const cell& c, const property& p, int index, double& value);
+bool get_property_integer(const cell& c, const property& p, int index, int& value);
+bool get_property_mix(const cell& c, const property& p, int index, mix& value);
+// The value at the element whose lowest corner `c` is (its centre).
+bool get_element_property_value(const cell& c, const property& p, int index,
+                                double& value, int& ivalue);
+
+// One evaluated value in the kind the target asked for.
+struct evaluated {
+  double d = 0;
+  int i = 0;
+  mix x;
+};
+
+inline long range_count(const node_range& r) {
+  return static_cast<long>(r.i2 - r.i1 + 1) * (r.j2 - r.j1 + 1) * (r.k2 - r.k1 + 1);
+}
+
+// Evaluates `p` onto every node of `r` selected by `mask` (and, with the
+// restriction on, whose face slot `face` holds `bc_type`); `store` writes
+// the value and its defined flag into the cell. 1 on success, 0 on failure.
+template <class Store>
+int distribute_property_to_cells(run_context& rc, model& m, const node_range& r,
+                                 const property* mask, const property& p,
+                                 value_kind kind, bool restriction, int face,
+                                 int bc_type, Store&& store) {
+  long nodes = range_count(r);
+  if (p.type == ZONE && p.count_values() != nodes) {
+    error_msg(rc, format("Zone has %ld nodes, property has %d values.", nodes,
+                         p.count_values()));
+    rc.input_error++;
+    return 0;
+  }
+  if (mask != nullptr && mask->type == ZONE && mask->count_values() != nodes) {
+    error_msg(rc, format("Zone has %ld nodes, mask has %d values.", nodes,
+                         mask->count_values()));
+    rc.input_error++;
+    return 0;
+  }
+  int index = 0;
+  for (int k = r.k1; k <= r.k2; ++k) {
+    for (int j = r.j1; j <= r.j2; ++j) {
+      cell* row = &m.cells[static_cast<std::size_t>(j) * m.nx +
+                           static_cast<std::size_t>(k) * m.nx * m.ny];
+      for (int i = r.i1; i <= r.i2; ++i) {
+        cell& c = row[i];
+        double mask_value = 1.0;
+        if (mask != nullptr && !get_property_value(c, *mask, index, mask_value)) {
+          error_msg(rc, "Error in mask.");
+          return 0;
+        }
+        if (mask_value == 0.0) {
+          index++;
+          continue;
+        }
+        if (restriction && c.bc_faces[face].bc_type != bc_type) continue;
+        evaluated v;
+        bool ok = false;
+        switch (kind) {
+          case value_kind::double_value:
+            ok = get_property_value(c, p, index, v.d);
+            break;
+          case value_kind::integer_value:
+            ok = get_property_integer(c, p, index, v.i);
+            break;
+          case value_kind::mix_value:
+            ok = get_property_mix(c, p, index, v.x);
+            break;
+        }
+        if (!ok) return 0;
+        store(c, v);
+        index++;
+      }
+    }
+  }
+  return 1;
+}
+
+// Evaluates `p` onto every element of `r` (by lowest corner) selected by
+// `mask`; `store` writes the double and integer value into the cell.
+template <class Store>
+int distribute_property_to_elements(run_context& rc, model& m, const node_range& r,
+                                    const property* mask, const property& p,
+                                    Store&& store) {
+  long elements = range_count(r);
+  if (p.type == ZONE && p.count_values() != elements) {
+    error_msg(rc, format("Zone has %ld elements, property has %d values.", elements,
+                         p.count_values()));
+    rc.input_error++;
+    return 0;
+  }
+  if (mask != nullptr && mask->type == ZONE && mask->count_values() != elements) {
+    error_msg(rc, format("Zone has %ld elements, mask has %d values.", elements,
+                         mask->count_values()));
+    rc.input_error++;
+    return 0;
+  }
+  int index = 0;
+  for (int k = r.k1; k <= r.k2; ++k) {
+    for (int j = r.j1; j <= r.j2; ++j) {
+      cell* row = &m.cells[static_cast<std::size_t>(j) * m.nx +
+                           static_cast<std::size_t>(k) * m.nx * m.ny];
+      for (int i = r.i1; i <= r.i2; ++i, ++index) {
+        cell& c = row[i];
+        double mask_value = 1.0;
+        int ignored = 0;
+        if (mask != nullptr &&
+            !get_element_property_value(c, *mask, index, mask_value, ignored)) {
+          error_msg(rc, "Error in mask.");
+          return 0;
+        }
+        if (mask_value == 0.0) continue;
+        double d = 0;
+        int iv = 0;
+        if (!get_element_property_value(c, p, index, d, iv)) return 0;
+        store(c, d, iv);
+      }
+    }
+  }
+  return 1;
+}
+
+// Writes `value` into `field` of every selected node of `r`; no defined
+// flag is set. 1 on success, 0 on failure.
+int set_int_in_cells(run_context& rc, model& m, const node_range& r, const property* mask,
+                     int value, int cell::*field, bool restriction, int face, int bc_type);
+
+}  // namespace dr
