@@ -20,9 +20,6 @@ void read_unsupported(run_context& rc, const char* name) {
 
 }  // namespace
 
-void read_media(run_context& rc, model&) { read_unsupported(rc, "MEDIA"); }
-void read_head_ic(run_context& rc, model&) { read_unsupported(rc, "HEAD_IC"); }
-void read_chemistry_ic(run_context& rc, model&) { read_unsupported(rc, "CHEMISTRY_IC"); }
 void read_specified_value_bc(run_context& rc, model&) {
   read_unsupported(rc, "SPECIFIED_VALUE_BC");
 }

@@ -90,6 +90,7 @@ bool process_file_names(run_context& rc, int argc, char** argv) {
 }
 
 void check_chemistry_files(run_context& rc) {
+  int errors_before = rc.input_error;
   FILE* f = std::fopen(rc.chemistry_file_name.c_str(), "r");
   if (f != nullptr) {
     std::fclose(f);
@@ -108,6 +109,7 @@ void check_chemistry_files(run_context& rc) {
                  rc.database_file.c_str());
     rc.input_error++;
   }
+  rc.chemistry_file_errors = rc.input_error - errors_before;
 }
 
 void reset_period(run_context& rc, model& m) {

@@ -17,6 +17,7 @@ struct run_context {
   // Driver state.
   int simulation_period = 0;
   int input_error = 0;
+  int chemistry_file_errors = 0;  // errors of the chemistry file check
   std::string prefix;
   std::string database_file = "kalvo.dat";
   std::string transport_file_name;
@@ -32,6 +33,10 @@ struct run_context {
   std::string line;
   std::size_t max_line = 100;
   int next_keyword = 0;
+  // Where the values of the last option or data line read by get_option
+  // start (inside `line`); also after next_keyword_or_option and the
+  // property readers, which read the next option line themselves.
+  const char* next_char = nullptr;
   int last_line_type = 0;
 };
 

@@ -191,7 +191,9 @@ int find_option(const std::string& word, option_list opts, int& n, bool exact) {
   return 0;
 }
 
-int get_option(run_context& rc, option_list opts, const char*& next) {
+namespace {
+
+int read_option(run_context& rc, option_list opts, const char*& next) {
   int j = check_line(rc, false);
   next = rc.line.c_str();
   if (j == LT_EOF) return OPTION_EOF;
@@ -225,6 +227,14 @@ int get_option(run_context& rc, option_list opts, const char*& next) {
   next = rc.line.c_str();
   echo_line(rc);
   return OPTION_DEFAULT;
+}
+
+}  // namespace
+
+int get_option(run_context& rc, option_list opts, const char*& next) {
+  int j = read_option(rc, opts, next);
+  rc.next_char = next;
+  return j;
 }
 
 int next_keyword_or_option(run_context& rc, option_list opts) {

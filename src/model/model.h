@@ -3,6 +3,7 @@
 // the operations over them are free functions in the other source folders.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,41 @@ struct settings {
   bool rivers_this_period = false;
 };
 
+// One MEDIA definition: a zone and the element properties given for it.
+struct media_definition {
+  dr::zone zone;
+  std::optional<property> mask;
+  std::optional<property> active;
+  std::optional<property> porosity;
+  std::optional<property> kx, ky, kz;
+  std::optional<property> storage;
+  std::optional<property> alpha_long;
+  std::optional<property> alpha_trans;
+  std::optional<property> alpha_horizontal;
+  std::optional<property> alpha_vertical;
+};
+
+// One HEAD_IC definition: a zone with a head property, or a water table.
+struct head_ic_definition {
+  std::optional<dr::zone> zone;
+  std::optional<property> mask;
+  int kind = UNDEFINED;
+  std::optional<property> head;
+};
+
+// One CHEMISTRY_IC definition.
+struct chemistry_ic_definition {
+  dr::zone zone;
+  std::optional<property> mask;
+  std::optional<property> solution;
+  std::optional<property> equilibrium_phases;
+  std::optional<property> exchange;
+  std::optional<property> surface;
+  std::optional<property> gas_phase;
+  std::optional<property> solid_solutions;
+  std::optional<property> kinetics;
+};
+
 // Definition records of the blocks that later grow them.
 struct bc_definition {
   int bc_type = UNDEFINED;
@@ -301,6 +337,9 @@ struct model {
   std::vector<grid_overlay> grid_overlays;
   int nx = 0, ny = 0, nz = 0, nxyz = 0;
   std::vector<cell> cells;
+  std::vector<media_definition> media_definitions;
+  std::vector<head_ic_definition> head_ic_definitions;
+  std::vector<chemistry_ic_definition> chemistry_ic_definitions;
   std::vector<bc_definition> bcs;
   std::vector<well_definition> wells;
   std::vector<river_definition> rivers;

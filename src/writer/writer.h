@@ -1,16 +1,40 @@
 // The writer of the simulator's data file, Kalvo.tmp.
 #pragma once
 
+#include <string>
+
 #include "driver/run_context.h"
 #include "model/model.h"
 
 namespace dr {
 
 // The period's records: header, READ1 and READ2 in the first period, the
-// READ3 set in every period.
+// READ3 set in every period. Recomputes the boundary counts first.
 int write_data_file(run_context& rc, model& m);
 
-// The end-of-period record; `last` once, after the last period.
+// The end-of-period record 3.99; `last` once, after the last period.
 int write_thru(run_context& rc, bool last);
+
+// NSBC, NFBC, NLBC and NRBC of the model's active nodes into m.nsbc,
+// m.nfbc, m.nlbc and m.nrbc.
+void count_boundary_conditions(model& m);
+
+// The three file-name lines; fatal when the data file is not open.
+int write_file_header(run_context& rc);
+
+// The comment preamble and the READ1 records 1.1 to 1.8. Folds the time
+// unit text to lower case in place.
+int write_read1(run_context& rc, model& m);
+
+// The text from cursor up to the next newline or the end. Advances cursor
+// past the newline, or sets it to nullptr at the end; a nullptr cursor
+// gives an empty line.
+std::string next_title_line(const char*& cursor);
+
+// READ2 records 2.2A, 2.2B and 2.3: the coordinate geometry.
+int write_grid_records(run_context& rc, const model& m);
+
+// READ2 records 2.4 to 2.8: fluid, reference condition and solute data.
+int write_fluid_records(run_context& rc, const model& m);
 
 }  // namespace dr

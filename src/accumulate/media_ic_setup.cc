@@ -1,0 +1,234 @@
+#include "accumulate/media_ic_setup.h"
+
+#include "accumulate/distribute.h"
+#include "driver/diagnostics.h"
+#include "grid/zones.h"
+
+namespace dr {
+
+namespace {
+
+void counted(run_context& rc, const char* message) {
+  error_msg(rc, format(message, rc.block_context.c_str()));
+  rc.input_error++;
+}
+
+}  // namespace
+
+int setup_head_ic(run_context& rc, model& m) {
+  int remembered = UNDEFINED;
+  for (std::size_t n = 0; n < m.head_ic_definitions.size(); ++n) {
+    const head_ic_definition& def = m.head_ic_definitions[n];
+    rc.block_context = format("in HEAD_IC, definition %zu.\n", n + 1);
+    if ((def.kind == ZONE && remembered == WATER_TABLE) ||
+        (def.kind == WATER_TABLE && remembered == ZONE)) {
+      counted(rc, "ZONE and WATER_TABLE are mutually exclusive initial conditions %s");
+    } else if (def.kind == WATER_TABLE && remembered == WATER_TABLE) {
+      warning_msg(rc, format("Water_table has been redefined %s", rc.block_context.c_str()));
+    }
+    remembered = def.kind;
+    if (def.kind == ZONE) {
+      std::optional<node_range> r;
+      if (def.zone) r = zone_to_node_range(rc, m, *def.zone);
+      if (!r) {
+        counted(rc, "Bad zone definition %s");
+        continue;
+      }
+      if (def.head) {
+        auto store = [](cell& c, const evaluated& v) {
+          c.ic_head = v.d;
+          c.ic_head_defined = 1;
+        };
+        if (!distribute_property_to_cells(rc, m, *r, def.mask ? &*def.mask : nullptr,
+                                          *def.head, value_kind::double_value, false, 0, 0,
+                                          store)) {
+          counted(rc, "Bad head definition %s");
+        }
+      }
+    } else if (def.kind == WATER_TABLE) {
+      if (!def.head) {
+        counted(rc, "Heads for water_table have not been defined %s");
+        continue;
+      }
+      long columns = static_cast<long>(m.nx) * m.ny;
+      if (def.head->count_values() != columns) {
+        error_msg(rc, format("Number of head values for water table, %d, not equal nx * ny, "
+                             "%ld %s",
+                             def.head->count_values(), columns, rc.block_context.c_str()));
+        rc.input_error++;
+        continue;
+      }
+      for (cell& c : m.cells) {
+        c.ic_head = def.head->values[static_cast<std::size_t>(c.ix + c.iy * m.nx)];
+        c.ic_head_defined = 1;
+      }
+    }
+  }
+  return 1;
+}
+
+int setup_chemistry_ic(run_context& rc, model& m) {
+  struct slot {
+    std::optional<property> chemistry_ic_definition::*prop;
+    mix cell::*value;
+    int cell::*defined;
+    const char* message;
+  };
+  static const slot slots[] = {
+      {&chemistry_ic_definition::solution, &cell::ic_solution, &cell::ic_solution_defined,
+       "Bad solution definition %s"},
+      {&chemistry_ic_definition::equilibrium_phases, &cell::ic_equilibrium_phases,
+       &cell::ic_equilibrium_phases_defined, "Bad equilibrium_phases definition %s"},
+      {&chemistry_ic_definition::exchange, &cell::ic_exchange, &cell::ic_exchange_defined,
+       "Bad exchange definition %s"},
+      {&chemistry_ic_definition::surface, &cell::ic_surface, &cell::ic_surface_defined,
+       "Bad surface definition %s"},
+      {&chemistry_ic_definition::gas_phase, &cell::ic_gas_phase, &cell::ic_gas_phase_defined,
+       "Bad gas_phase definition %s"},
+      {&chemistry_ic_definition::solid_solutions, &cell::ic_solid_solutions,
+       &cell::ic_solid_solutions_defined, "Bad solid_solutions definition %s"},
+      {&chemistry_ic_definition::kinetics, &cell::ic_kinetics, &cell::ic_kinetics_defined,
+       "Bad kinetics definition %s"},
+  };
+  for (std::size_t n = 0; n < m.chemistry_ic_definitions.size(); ++n) {
+    const chemistry_ic_definition& def = m.chemistry_ic_definitions[n];
+    rc.block_context = format("in CHEMISTRY_IC, definition %zu.\n", n + 1);
+    std::optional<node_range> r = zone_to_node_range(rc, m, def.zone);
+    if (!r) {
+      counted(rc, "Bad zone definition %s");
+      continue;
+    }
+    const property* mask = def.mask ? &*def.mask : nullptr;
+    for (const slot& s : slots) {
+      const std::optional<property>& p = def.*(s.prop);
+      if (!p) continue;
+      auto store = [&s](cell& c, const evaluated& v) {
+        c.*(s.value) = v.x;
+        c.*(s.defined) = 1;
+      };
+      if (!distribute_property_to_cells(rc, m, *r, mask, *p, value_kind::mix_value, false, 0,
+                                        0, store)) {
+        counted(rc, s.message);
+      }
+    }
+  }
+  return 1;
+}
+
+int setup_media(run_context& rc, model& m) {
+  struct slot {
+    std::optional<property> media_definition::*prop;
+    bool integer;
+    int cell::*ivalue;
+    double cell::*value;
+    int cell::*defined;
+    const char* message;
+  };
+  static const slot slots[] = {
+      {&media_definition::active, true, &cell::elt_active, nullptr, &cell::elt_active_defined,
+       "Bad definition of active cells %s"},
+      {&media_definition::porosity, false, nullptr, &cell::porosity, &cell::porosity_defined,
+       "Bad definition of porosity %s"},
+      {&media_definition::kx, false, nullptr, &cell::kx, &cell::kx_defined,
+       "Bad definition of X hydraulic conductivity %s"},
+      {&media_definition::ky, false, nullptr, &cell::ky, &cell::ky_defined,
+       "Bad definition of Y hydraulic conductivity %s"},
+      {&media_definition::kz, false, nullptr, &cell::kz, &cell::kz_defined,
+       "Bad definition of Z hydraulic conductivity %s"},
+      {&media_definition::storage, false, nullptr, &cell::storage, &cell::storage_defined,
+       "Bad definition of specific storage %s"},
+      {&media_definition::alpha_long, false, nullptr, &cell::alpha_long,
+       &cell::alpha_long_defined, "Bad definition of longitudinal dispersivity %s"},
+      {&media_definition::alpha_trans, false, nullptr, &cell::alpha_horizontal,
+       &cell::alpha_horizontal_defined, "Bad definition of transverse dispersivity %s"},
+      {&media_definition::alpha_trans, false, nullptr, &cell::alpha_vertical,
+       &cell::alpha_vertical_defined, "Bad definition of transverse dispersivity %s"},
+      {&media_definition::alpha_horizontal, false, nullptr, &cell::alpha_horizontal,
+       &cell::alpha_horizontal_defined, "Bad definition of horizontal_dispersivity %s"},
+      {&media_definition::alpha_vertical, false, nullptr, &cell::alpha_vertical,
+       &cell::alpha_vertical_defined, "Bad definition of vertical_dispersivity %s"},
+  };
+  for (std::size_t n = 0; n < m.media_definitions.size(); ++n) {
+    const media_definition& def = m.media_definitions[n];
+    rc.block_context = format("in MEDIA, definition %zu.\n", n + 1);
+    std::optional<node_range> r = zone_to_element_range(rc, m, def.zone);
+    if (!r) {
+      counted(rc, "Bad zone definition %s");
+      break;
+    }
+    const property* mask = def.mask ? &*def.mask : nullptr;
+    for (const slot& s : slots) {
+      const std::optional<property>& p = def.*(s.prop);
+      if (!p) continue;
+      auto store = [&s](cell& c, double d, int i) {
+        if (s.integer) {
+          c.*(s.ivalue) = i;
+        } else {
+          c.*(s.value) = d;
+        }
+        c.*(s.defined) = 1;
+      };
+      if (!distribute_property_to_elements(rc, m, *r, mask, *p, store)) {
+        counted(rc, s.message);
+      }
+    }
+  }
+  return 1;
+}
+
+int setup_active_cells(run_context& rc, model& m) {
+  bool any = false;
+  const std::size_t nx = static_cast<std::size_t>(m.nx);
+  const std::size_t nxy = nx * static_cast<std::size_t>(m.ny);
+  for (std::size_t n = 0; n < m.cells.size(); ++n) {
+    const cell& c = m.cells[n];
+    if (c.is_element != 1 || c.elt_active == 0) continue;
+    any = true;
+    for (std::size_t dk : {std::size_t{0}, nxy}) {
+      for (std::size_t dj : {std::size_t{0}, nx}) {
+        m.cells[n + dk + dj].cell_active = 1;
+        m.cells[n + dk + dj + 1].cell_active = 1;
+      }
+    }
+  }
+  if (!any) {
+    error_msg(rc, "No active cells in model.\n");
+    rc.input_error++;
+  }
+  return 1;
+}
+
+int check_elements(run_context& rc, model& m) {
+  bool unequal = false;
+  const settings& s = m.s;
+  for (const cell& c : m.cells) {
+    if (c.is_element != 1 || c.elt_active == 0) continue;
+    rc.block_context = element_context(c);
+    auto missing = [&](int defined, const char* message) {
+      if (!defined) counted(rc, message);
+    };
+    missing(c.porosity_defined, "Porosity not defined %s");
+    missing(c.kx_defined, "X hydraulic conductivity not defined %s");
+    missing(c.ky_defined, "Y hydraulic conductivity not defined %s");
+    missing(c.kz_defined, "Z hydraulic conductivity not defined %s");
+    if (!s.free_surface) missing(c.storage_defined, "Specific storage not defined %s");
+    if (!s.flow_only) {
+      missing(c.alpha_long_defined, "Longitudinal dispersivity not defined %s");
+      missing(c.alpha_horizontal_defined, "Horizontal dispersivity not defined %s");
+      missing(c.alpha_vertical_defined, "Vertical dispersivity not defined %s");
+    }
+    if (c.alpha_horizontal_defined == 1 && c.alpha_long_defined == 1 &&
+        (c.alpha_horizontal != c.alpha_long || c.alpha_vertical != c.alpha_long)) {
+      unequal = true;
+    }
+  }
+  if (!s.flow_only && unequal && !s.cross_dispersion) {
+    warning_msg(rc,
+                "Horizontal, vertical, and longitudinal dispersivities are not equal for at "
+                "least one element.\n\tHowever, cross-dispersion calculation is disabled "
+                "(-cross_dispersion in SOLUTION_METHOD).");
+  }
+  return 1;
+}
+
+}  // namespace dr

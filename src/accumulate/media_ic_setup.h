@@ -1,0 +1,20 @@
+// Media and initial conditions onto the grid, and the media checks of the
+// check stage.
+#pragma once
+
+#include "driver/run_context.h"
+#include "model/model.h"
+
+namespace dr {
+
+// Accumulation steps, every period, in this order with the boundary
+// conditions between the chemistry and the media.
+int setup_head_ic(run_context& rc, model& m);
+int setup_chemistry_ic(run_context& rc, model& m);
+int setup_media(run_context& rc, model& m);
+
+// Check steps, first period.
+int setup_active_cells(run_context& rc, model& m);
+int check_elements(run_context& rc, model& m);
+
+}  // namespace dr

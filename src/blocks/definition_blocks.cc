@@ -1,0 +1,40 @@
+#include "blocks/definition_blocks.h"
+
+#include "driver/diagnostics.h"
+#include "input/property.h"
+
+namespace dr {
+
+std::string with_context(run_context& rc, const char* message) {
+  return format(message, rc.block_context.c_str());
+}
+
+void property_without_zone(run_context& rc, const property_messages& msg, option_list opts,
+                           int& option) {
+  error_msg(rc, with_context(rc, msg.no_zone));
+  rc.input_error++;
+  option = next_keyword_or_option(rc, opts);
+}
+
+void read_property_option(run_context& rc, model& m, std::optional<property>& field,
+                          const property_messages& msg, const char* text, option_list opts,
+                          int& option) {
+  if (field) {
+    warning_msg(rc, with_context(rc, msg.redefined));
+    field.reset();
+  }
+  field = read_property(rc, m, text, opts, option);
+  if (!field) {
+    error_msg(rc, with_context(rc, msg.reading));
+    rc.input_error++;
+  }
+}
+
+void expected_identifier(run_context& rc, option_list opts, int& option) {
+  error_msg(rc, with_context(rc, "Expected an identifier %s"));
+  error_msg(rc, rc.line_raw);
+  rc.input_error++;
+  option = next_keyword_or_option(rc, opts);
+}
+
+}  // namespace dr

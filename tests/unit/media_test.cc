@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "accumulate/media_ic_setup.h"
+#include "grid/grid.h"
+#include "input/reader.h"
+#include "test_support.h"
+
+namespace dr {
+namespace {
+
+// Reads one period of `text` and builds its grid.
+struct built {
+  explicit built(const std::string& text) : d(text) {
+    read_input(d.rc, d.m);
+    int errors = d.rc.input_error;  // grid setup stops on pending errors
+    d.rc.input_error = 0;
+    grid_setup(d.rc, d.m);
+    d.rc.input_error = errors;
+  }
+  test::deck d;
+  cell& element(int i, int j, int k) {
+    return d.m.cells[static_cast<std::size_t>(i + j * d.m.nx + k * d.m.nx * d.m.ny)];
+  }
+};
+
+const char* grid_3x2x2 =
+    "GRID\n"
+    "-uniform x 0 20 3\n"
+    "-uniform y 0 10 2\n"
+    "-uniform z 0 10 2\n";
+
+TEST(MediaBlock, PropertyBeforeZone) {
+  built b(std::string(grid_3x2x2) + "MEDIA\n-porosity 0.2\n-zone 0 0 0 20 10 10\n-s 1e-4\n");
+  EXPECT_EQ(b.d.rc.input_error, 1);
+  EXPECT_NE(b.d.echo.text().find(
+                "\tporosity 0.2\n"
+                "ERROR: Zone has not been defined for porosity in MEDIA, definition 0.\n\n"),
+            std::string::npos);
+  ASSERT_EQ(b.d.m.media_definitions.size(), 1u);
+  EXPECT_TRUE(b.d.m.media_definitions[0].storage);
+  EXPECT_FALSE(b.d.m.media_definitions[0].porosity);
+}
+
+TEST(MediaBlock, RedefinitionObsoleteAndAbbreviations) {
+  test::deck d(
+      "MEDIA\n"
+      "-zone 0 0 0 1 1 1\n"
+      "-porosity 0.2\n"
+      "-porosity 0.3\n"
+      "-alphat 5\n"
+      "-l 2\n"
+      "-k 3\n"
+      "-ac 0\n"
+      "1 2 3\n");
+  read_input(d.rc, d.m);
+  ASSERT_EQ(d.m.media_definitions.size(), 1u);
+  const media_definition& def = d.m.media_definitions[0];
+  EXPECT_EQ(def.porosity->values[0], 0.3);
+  EXPECT_EQ(def.alpha_trans->values[0], 5);
+  EXPECT_EQ(def.alpha_long->values[0], 2);
+  EXPECT_EQ(def.kx->values[0], 3);
+  EXPECT_EQ(def.active->values[0], 0);
+  EXPECT_EQ(d.rc.input_error, 1);  // the stray line of numbers
+  const std::string echo = d.echo.text();
+  EXPECT_NE(echo.find("WARNING: Porosity has been redefined in MEDIA, definition 1.\n\n"),
+            std::string::npos);
+  EXPECT_NE(echo.find("\talphat 5\nWARNING: Transverse_dispersivity option is obsolete.\n"
+                      "\tUse -horizontal_dispersivity and -vertical_dispersivity.\n"),
+            std::string::npos);
+  EXPECT_NE(echo.find("\t1 2 3\nERROR: Expected a keyword or option.\nERROR: 1 2 3\n"),
+            std::string::npos);
+}
+
+TEST(MediaBlock, BadListFailsOnceAndLaterPeriodIsAnError) {
+  test::deck d("MEDIA\n-zone 0 0 0 1 1 1\n-porosity b 1 2 x\n-kx 1\n");
+  d.rc.simulation_period = 1;
+  read_input(d.rc, d.m);
+  EXPECT_EQ(d.rc.input_error, 2);
+  const std::string echo = d.echo.text();
+  EXPECT_NE(echo.find("\tkx 1\nERROR: Reading porosity in MEDIA, definition 1.\n\n"),
+            std::string::npos);
+  EXPECT_NE(echo.find("ERROR: MEDIA properties can only be defined in first simulation period.\n"),
+            std::string::npos);
+  EXPECT_TRUE(d.m.media_definitions[0].kx);
+}
+
+TEST(MediaSetup, LaterDefinitionsWinWhereTheyOverlap) {
+  built b(std::string(grid_3x2x2) +
+          "MEDIA\n"
+          "-zone 0 0 0 20 10 10\n-porosity 0.2\n-kx 1\n-alphat 4\n"
+          "-zone 10 0 0 20 10 10\n-porosity 0.3\n-horizontal_dispersivity 7\n");
+  setup_media(b.d.rc, b.d.m);
+  EXPECT_EQ(b.d.rc.input_error, 0);
+  EXPECT_EQ(b.element(0, 0, 0).porosity, 0.2);
+  EXPECT_EQ(b.element(1, 0, 0).porosity, 0.3);
+  EXPECT_EQ(b.element(1, 0, 0).kx, 1);
+  EXPECT_EQ(b.element(0, 0, 0).alpha_horizontal, 4);
+  EXPECT_EQ(b.element(1, 0, 0).alpha_horizontal, 7);
+  EXPECT_EQ(b.element(1, 0, 0).alpha_vertical, 4);
+  EXPECT_EQ(b.element(2, 0, 0).porosity_defined, 0);  // not an element
+}
+
+TEST(MediaSetup, BadZoneEndsTheMediaStep) {
+  built b(std::string(grid_3x2x2) +
+          "MEDIA\n-zone 100 0 0 200 10 10\n-porosity 0.2\n-zone 0 0 0 20 10 10\n-kx 1\n");
+  setup_media(b.d.rc, b.d.m);
+  EXPECT_EQ(b.d.rc.input_error, 1);
+  EXPECT_EQ(b.element(0, 0, 0).kx_defined, 0);
+  EXPECT_NE(b.d.echo.text().find("WARNING: Zone is outside all element centroids.\n"
+                                 "ERROR: Bad zone definition in MEDIA, definition 1.\n\n"),
+            std::string::npos);
+}
+
+TEST(MediaChecks, ActiveCellsAndMissingValues) {
+  built b(std::string(grid_3x2x2) +
+          "MEDIA\n-zone 0 0 0 20 10 10\n-porosity 0.2\n-kx 1\n-ky 1\n-storage 0\n"
+          "-long 1\n-horizontal 1\n-vertical 2\n"
+          "-zone 10 0 0 20 10 10\n-active 0\n");
+  setup_media(b.d.rc, b.d.m);
+  setup_active_cells(b.d.rc, b.d.m);
+  EXPECT_EQ(b.element(0, 0, 0).cell_active, 1);
+  EXPECT_EQ(b.element(1, 1, 1).cell_active, 1);
+  EXPECT_EQ(b.element(2, 0, 0).cell_active, 0);
+  check_elements(b.d.rc, b.d.m);
+  EXPECT_EQ(b.d.rc.input_error, 1);
+  EXPECT_EQ(b.d.console.text(),
+            "ERROR: Z hydraulic conductivity not defined for element 0 (0,0,0) (0,0,0).\n"
+            "WARNING: Horizontal, vertical, and longitudinal dispersivities are not equal for "
+            "at least one element.\n\tHowever, cross-dispersion calculation is disabled "
+            "(-cross_dispersion in SOLUTION_METHOD).\n");
+}
+
+TEST(MediaChecks, NoActiveCells) {
+  built b(std::string(grid_3x2x2) + "MEDIA\n-zone 0 0 0 20 10 10\n-active 0\n");
+  setup_media(b.d.rc, b.d.m);
+  setup_active_cells(b.d.rc, b.d.m);
+  EXPECT_EQ(b.d.rc.input_error, 1);
+  EXPECT_EQ(b.d.console.text(), "ERROR: No active cells in model.\n\n");
+}
+
+}  // namespace
+}  // namespace dr

@@ -1,0 +1,415 @@
+#include "writer/arrays.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+#include "writer_model.h"
+
+namespace dr {
+namespace {
+
+// ---------------------------------------------------------------------------
+// The scientific formatter against printf.
+
+struct printf_form {
+  const char* format;
+  int precision;
+  int width;
+  bool left;
+};
+
+// Every form the array writers and the value list write.
+const printf_form forms[] = {
+    {"%20.12e", 12, 20, false}, {"%-20.12e", 12, 20, true}, {"%14e", 6, 14, false},
+    {"%-14e", 6, 14, true},     {"%16.7e", 7, 16, false},   {"%15.7e", 7, 15, false},
+};
+
+std::vector<double> formatter_values() {
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<double> v = {
+      0.0, -0.0, 1.0, -1.0, 0.5, 2.0, 10.0, 0.1, -0.1, 1e-4, 2e-4, 30.48, 0.3048,
+      DBL_MAX, -DBL_MAX, DBL_MIN, -DBL_MIN, std::numeric_limits<double>::denorm_min(),
+      -std::numeric_limits<double>::denorm_min(), 2.2250738585072009e-308,
+      1e-300, 1e300, 1e-100, 1e100, 1e-10, 1e10, 9.99e99, 1.7976931348623157e308,
+      // Values that round up in the last written digit, carrying into the
+      // exponent or not.
+      9.9999999999995, 9.99999999999951, 99999.995, 9.9999995, 9.99999995, 0.99999995,
+      -9.9999999999996e-5, 1.2345675e-3, 9.9999996e10,
+      // Exact binary values halfway between two written values: 8, 9 and 14
+      // significant digits ending in 5.
+      12345675.0, 12345665.0, 123456785.0, 123456775.0, 12345678901235.0,
+      12345678901225.0, 0.125, 0.375, 1.5, 2.5, -12345675.0,
+      inf, -inf};
+  // Bit patterns over the whole range of exponents, subnormals included.
+  std::mt19937_64 bits(20240611);
+  for (int i = 0; i < 20000; ++i) {
+    const double d = std::bit_cast<double>(bits());
+    if (!std::isnan(d)) v.push_back(d);
+  }
+  // Short decimals, whose digits stop near the rounding position.
+  std::mt19937 gen(7);
+  std::uniform_int_distribution<int> digits(1, 999999999);
+  std::uniform_int_distribution<int> expo(-320, 300);
+  for (int i = 0; i < 20000; ++i) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%d5e%d", digits(gen), expo(gen));
+    v.push_back(std::strtod(text, nullptr));
+  }
+  return v;
+}
+
+TEST(ScientificFormatter, MatchesPrintfForEveryWrittenForm) {
+  const std::vector<double> values = formatter_values();
+  int mismatches = 0;
+  for (const printf_form& form : forms) {
+    for (double v : values) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, form.format, v);
+      char got[64];
+      char* end = put_scientific(got, v, form.precision, form.width, form.left);
+      const std::string got_text(got, end);
+      if (got_text != expected && ++mismatches <= 10) {
+        ADD_FAILURE() << form.format << " of " << std::hexfloat << v << ": printf \""
+                      << expected << "\", formatter \"" << got_text << "\"";
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+TEST(ScientificFormatter, IntegersMatchPrintf) {
+  for (int v : {0, 1, -1, 7, 10, 123456, -2147483647 - 1, 2147483647}) {
+    char expected[16];
+    std::snprintf(expected, sizeof expected, "%d", v);
+    char got[16];
+    EXPECT_EQ(std::string(got, put_integer(got, v)), expected);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Node arrays of doubles.
+
+// The node row with the given head values; NaN marks an inactive node
+// (which still holds a value of its own, 9, that must not be written).
+void set_heads(model& m, const std::vector<double>& heads) {
+  test::build_row(m, static_cast<int>(heads.size()));
+  for (std::size_t i = 0; i < heads.size(); ++i) {
+    cell& c = m.cells[i];
+    if (std::isnan(heads[i])) {
+      c.cell_active = 0;
+      c.ic_head = 9.0;
+    } else {
+      c.ic_head = heads[i];
+    }
+  }
+}
+
+std::string node_doubles(const std::vector<double>& heads, double factor = 1.0) {
+  test::deck d("");
+  set_heads(d.m, heads);
+  EXPECT_EQ(write_node_doubles(d.rc, d.m, &cell::ic_head, factor), 1);
+  return d.data.text();
+}
+
+const double off = std::numeric_limits<double>::quiet_NaN();
+
+TEST(NodeDoubles, RunOfTwoThenSingleValue) {
+  // 2*, the value left in 20 columns, a blank; then 2 right in 20 columns.
+  EXPECT_EQ(node_doubles({1, 1, 2}),
+            "     2*1.000000000000e+00     2.000000000000e+00\n");
+}
+
+TEST(NodeDoubles, InactiveNodesExtendTheHeldRun) {
+  // Between two equal values the inactive node joins their run.
+  EXPECT_EQ(node_doubles({1, off, 1, 2}),
+            "     3*1.000000000000e+00     2.000000000000e+00\n");
+  // After a change it repeats the value before it, not its own.
+  EXPECT_EQ(node_doubles({1, 2, off, off}),
+            "       1.000000000000e+00 3*2.000000000000e+00  \n");
+  // An inactive first node gives 0.0.
+  EXPECT_EQ(node_doubles({off, 5}),
+            "       0.000000000000e+00   5.000000000000e+00\n");
+}
+
+TEST(NodeDoubles, SingleNodeAndWholeArrayOneRun) {
+  EXPECT_EQ(node_doubles({-1.5e-7}), "      -1.500000000000e-07\n");
+  EXPECT_EQ(node_doubles({4, 4, 4, 4, 4, 4, 4, 4}), "     8*4.000000000000e+00  \n");
+  // A negative value fills the count form's column but one.
+  EXPECT_EQ(node_doubles({-1.5e-7, -1.5e-7}), "     2*-1.500000000000e-07 \n");
+}
+
+TEST(NodeDoubles, ValuesAreFieldTimesFactor) {
+  // 0.25 * 4 equals 1 * 1 exactly, so the two nodes make one run.
+  test::deck d("");
+  set_heads(d.m, {0.25, 0.25, 3});
+  EXPECT_EQ(write_node_doubles(d.rc, d.m, &cell::ic_head, 4.0), 1);
+  EXPECT_EQ(d.data.text(), "     2*1.000000000000e+00     1.200000000000e+01\n");
+}
+
+TEST(NodeDoubles, SixRunsALine) {
+  // Seven distinct values: six runs, each with its blank, then the seventh
+  // on a new line indented by five blanks.
+  EXPECT_EQ(node_doubles({1, 2, 3, 4, 5, 6, 7}),
+            "       1.000000000000e+00   2.000000000000e+00   3.000000000000e+00"
+            "   4.000000000000e+00   5.000000000000e+00   6.000000000000e+00 \n"
+            "       7.000000000000e+00\n");
+  // Six distinct values fit on one line.
+  EXPECT_EQ(node_doubles({1, 2, 3, 4, 5, 6}),
+            "       1.000000000000e+00   2.000000000000e+00   3.000000000000e+00"
+            "   4.000000000000e+00   5.000000000000e+00   6.000000000000e+00\n");
+  // The limit counts runs, not nodes.
+  EXPECT_EQ(node_doubles({2, 2, 3, 4, 5, 6, 7, 8}),
+            "     2*2.000000000000e+00     3.000000000000e+00   4.000000000000e+00"
+            "   5.000000000000e+00   6.000000000000e+00   7.000000000000e+00 \n"
+            "       8.000000000000e+00\n");
+  // Thirteen values: two full lines and the thirteenth.
+  const std::string six_runs =
+      "       1.000000000000e+00   2.000000000000e+00   1.000000000000e+00"
+      "   2.000000000000e+00   1.000000000000e+00   2.000000000000e+00 \n";
+  EXPECT_EQ(node_doubles({1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 1, 2, 3}),
+            six_runs + six_runs + "       3.000000000000e+00\n");
+}
+
+TEST(NodeDoubles, AccessorOfANestedField) {
+  test::deck d("");
+  test::build_row(d.m, 3);
+  d.m.cells[0].bc_faces[0].bc_solution.f1 = 0.5;
+  d.m.cells[1].bc_faces[0].bc_solution.f1 = 0.5;
+  d.m.cells[2].bc_faces[0].bc_solution.f1 = 0.25;
+  write_node_doubles(d.rc, d.m, [](const cell& c) { return c.bc_faces[0].bc_solution.f1; },
+                     1.0);
+  EXPECT_EQ(d.data.text(), "     2*5.000000000000e-01     2.500000000000e-01\n");
+}
+
+// ---------------------------------------------------------------------------
+// Node arrays of integers.
+
+std::string node_integers(const std::vector<int>& values, const std::vector<int>& active) {
+  test::deck d("");
+  test::build_row(d.m, static_cast<int>(values.size()));
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    d.m.cells[i].print_chem = values[i];
+    d.m.cells[i].cell_active = active[i];
+  }
+  EXPECT_EQ(write_node_integers(d.rc, d.m, &cell::print_chem), 1);
+  return d.data.text();
+}
+
+TEST(NodeIntegers, Runs) {
+  struct row {
+    std::vector<int> values, active;
+    const char* text;
+  };
+  const row rows[] = {
+      {{1, 1, 0}, {1, 1, 1}, "     2*1 0\n"},
+      {{7}, {1}, "     7\n"},
+      {{3, 3, 3}, {1, 1, 1}, "     3*3\n"},
+      // Inactive nodes between equal values break the run with -1s.
+      {{3, 3, 3, 3, 3, 5}, {1, 1, 0, 0, 1, 1}, "     2*3 2*-1 3 5\n"},
+      {{4, 4}, {0, 1}, "     -1 4\n"},
+      // An active -1 and an inactive node are one run.
+      {{-1, 4}, {1, 0}, "     2*-1\n"},
+      // Six runs a line.
+      {{1, 2, 3, 4, 5, 6, 7}, {1, 1, 1, 1, 1, 1, 1}, "     1 2 3 4 5 6 \n     7\n"},
+      {{1, 2, 3, 4, 5, 6}, {1, 1, 1, 1, 1, 1}, "     1 2 3 4 5 6\n"},
+      {{9, 9, 2, 3, 4, 5, 6, 8, 8}, {1, 1, 1, 1, 1, 1, 1, 1, 1},
+       "     2*9 2 3 4 5 6 \n     2*8\n"},
+  };
+  for (const row& r : rows) EXPECT_EQ(node_integers(r.values, r.active), r.text);
+}
+
+TEST(NodeIntegers, AccessorOfAMixNumber) {
+  test::deck d("");
+  test::build_row(d.m, 4);
+  for (cell& c : d.m.cells) c.ic_solution.i1 = 2;
+  d.m.cells[3].ic_solution.i1 = 12;
+  write_node_integers(d.rc, d.m, [](const cell& c) { return c.ic_solution.i1; });
+  EXPECT_EQ(d.data.text(), "     3*2 12\n");
+}
+
+// ---------------------------------------------------------------------------
+// Element arrays.
+
+// Cells of an nx x 2 x 2 grid; element e (the node with ix = e, iy = iz = 0)
+// gets kx values[e]; every node that is not an element holds 99, which must
+// never be written.
+void set_element_kx(model& m, const std::vector<double>& values) {
+  std::vector<double> xs;
+  for (std::size_t i = 0; i <= values.size(); ++i) xs.push_back(static_cast<double>(i));
+  test::set_axis(m, 0, xs, 0);
+  test::set_axis(m, 1, {0, 1}, 0);
+  test::set_axis(m, 2, {0, 1}, 0);
+  test::build_cells(m);
+  for (cell& c : m.cells) c.kx = c.is_element ? values[static_cast<std::size_t>(c.ix)] : 99.0;
+}
+
+TEST(ElementDoubles, GridOfThreeByTwoByTwoHasTwoEntries) {
+  test::deck d("");
+  set_element_kx(d.m, {1e-4, 2e-4});
+  ASSERT_EQ(d.m.nxyz, 12);
+  EXPECT_EQ(write_element_doubles(d.rc, d.m, &cell::kx, 1.0), 1);
+  // "%14e  " and then "%14e\n".
+  EXPECT_EQ(d.data.text(), "       1.000000e-04    2.000000e-04\n");
+}
+
+TEST(ElementDoubles, FourRunsALine) {
+  test::deck d("");
+  set_element_kx(d.m, {1, 2, 3, 4, 5});
+  write_element_doubles(d.rc, d.m, &cell::kx, 1.0);
+  EXPECT_EQ(d.data.text(),
+            "       1.000000e+00    2.000000e+00    3.000000e+00    4.000000e+00  \n"
+            "       5.000000e+00\n");
+}
+
+TEST(ElementDoubles, FourRunsEndTheLastLine) {
+  test::deck d("");
+  set_element_kx(d.m, {1, 2, 3, 4});
+  write_element_doubles(d.rc, d.m, &cell::kx, 1.0);
+  EXPECT_EQ(d.data.text(),
+            "       1.000000e+00    2.000000e+00    3.000000e+00    4.000000e+00\n");
+}
+
+TEST(ElementDoubles, InactiveElementsAreSkipped) {
+  // The middle element is inactive; its neighbours' equal values make one
+  // run, written in the count form: "%d*%-14e\n".
+  test::deck d("");
+  set_element_kx(d.m, {3, 7, 3});
+  d.m.cells[1].elt_active = 0;
+  write_element_doubles(d.rc, d.m, &cell::kx, 2.0);
+  EXPECT_EQ(d.data.text(), "     2*6.000000e+00  \n");
+}
+
+TEST(ElementDoubles, CountFormInsideTheArray) {
+  test::deck d("");
+  set_element_kx(d.m, {-2.5e-12, -2.5e-12, -2.5e-12, 1.25e+200});
+  write_element_doubles(d.rc, d.m, &cell::kx, 1.0);
+  EXPECT_EQ(d.data.text(), "     3*-2.500000e-12    1.250000e+200\n");
+}
+
+// ---------------------------------------------------------------------------
+// Value lists and range lines.
+
+TEST(ValueList, SixValuesALineNoLeadingBlanks) {
+  const double v[] = {0, 1, 2, 3, 4, 5, 6};
+  struct row {
+    int count;
+    const char* text;
+  };
+  const row rows[] = {
+      {0, ""},
+      {1, "   0.0000000e+00\n"},
+      {6,
+       "   0.0000000e+00   2.0000000e+00   4.0000000e+00   6.0000000e+00   8.0000000e+00"
+       "   1.0000000e+01\n"},
+      {7,
+       "   0.0000000e+00   2.0000000e+00   4.0000000e+00   6.0000000e+00   8.0000000e+00"
+       "   1.0000000e+01\n   1.2000000e+01\n"},
+  };
+  for (const row& r : rows) {
+    test::deck d("");
+    EXPECT_EQ(write_value_list(d.rc, v, 2.0, r.count), 1);
+    EXPECT_EQ(d.data.text(), r.text) << r.count << " values";
+  }
+}
+
+TEST(GridRange, WholeGridInSIWithAndWithoutIndent) {
+  test::deck d("");
+  test::set_axis(d.m, 0, {0, 40, 100}, 0);
+  test::set_axis(d.m, 1, {-50, 50}, 1);
+  test::set_axis(d.m, 2, {2, 10}, 1);
+  test::build_cells(d.m);
+  d.m.units.horizontal.input_to_si = 0.3048;
+  d.m.units.vertical.input_to_si = 1.0;
+  // The range follows the first and the last node whatever their state.
+  d.m.cells.front().cell_active = 0;
+  d.m.cells.back().cell_active = 0;
+  write_grid_range(d.rc, d.m, true);
+  write_grid_range(d.rc, d.m, false);
+  EXPECT_EQ(d.data.text(),
+            "       0.0000000e+00   3.0480000e+01  -1.5240000e+01   1.5240000e+01"
+            "   2.0000000e+00   1.0000000e+01\n"
+            "  0.0000000e+00   3.0480000e+01  -1.5240000e+01   1.5240000e+01"
+            "   2.0000000e+00   1.0000000e+01\n");
+}
+
+// ---------------------------------------------------------------------------
+// Order with the other writes of the data file, and arrays larger than one
+// block of the writers' buffer.
+
+TEST(ArrayWriters, StayInOrderWithOtherWrites) {
+  test::deck d("");
+  set_heads(d.m, {1, 2});
+  std::fputs("before\n", d.rc.data_file);
+  write_node_doubles(d.rc, d.m, &cell::ic_head, 1.0);
+  std::fputs("END\n", d.rc.data_file);
+  write_node_integers(d.rc, d.m, &cell::print_xyz);
+  std::fputs("END\n", d.rc.data_file);
+  EXPECT_EQ(d.data.text(),
+            "before\n       1.000000000000e+00   2.000000000000e+00\nEND\n     2*1\nEND\n");
+}
+
+// The node array of doubles built with printf from the record layout:
+// every node, inactive ones repeating the held value, six runs a line.
+std::string printf_node_doubles(const model& m, double factor) {
+  std::string out = "     ";
+  char buf[64];
+  double held = 0.0;
+  int count = 0, runs = 0;
+  for (const cell& c : m.cells) {
+    const double v = c.cell_active ? c.ic_head * factor : held;
+    if (count > 0 && v == held) {
+      ++count;
+    } else {
+      if (count == 1) {
+        std::snprintf(buf, sizeof buf, "%20.12e ", held);
+      } else if (count > 1) {
+        std::snprintf(buf, sizeof buf, "%d*%-20.12e ", count, held);
+      }
+      if (count > 0) {
+        out += buf;
+        ++runs;
+      }
+      held = v;
+      count = 1;
+    }
+    if (runs > 5) {
+      out += "\n     ";
+      runs = 0;
+    }
+  }
+  if (count == 1) std::snprintf(buf, sizeof buf, "%20.12e\n", held);
+  else std::snprintf(buf, sizeof buf, "%d*%-20.12e\n", count, held);
+  return out + buf;
+}
+
+TEST(ArrayWriters, LargeArrayMatchesPrintf) {
+  test::deck d("");
+  test::build_row(d.m, 60000);
+  std::mt19937 gen(3);
+  std::uniform_int_distribution<int> pick(0, 9);
+  std::uniform_real_distribution<double> value(-1e6, 1e6);
+  double last = 0;
+  for (cell& c : d.m.cells) {
+    const int p = pick(gen);
+    c.cell_active = p != 0;
+    c.ic_head = p < 4 ? last : value(gen);
+    last = c.ic_head;
+  }
+  write_node_doubles(d.rc, d.m, &cell::ic_head, 0.3048);
+  const std::string text = d.data.text();
+  EXPECT_GT(text.size(), std::size_t{1} << 17);
+  EXPECT_EQ(text, printf_node_doubles(d.m, 0.3048));
+}
+
+}  // namespace
+}  // namespace dr
