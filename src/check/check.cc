@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "accumulate/bc_setup.h"
 #include "accumulate/media_ic_setup.h"
 #include "driver/diagnostics.h"
 #include "grid/grid.h"
@@ -18,7 +19,7 @@ void counted_error(run_context& rc, const std::string& message) {
 
 int count_bcs(const model& m, int bc_type) {
   int n = 0;
-  for (const bc_definition& b : m.bcs) {
+  for (const bc& b : m.bcs) {
     if (b.bc_type == bc_type) ++n;
   }
   return n;
@@ -226,13 +227,13 @@ void check_properties(run_context& rc, model& m) {
     setup_active_cells(rc, m);
     check_units(rc, m);
     check_elements(rc, m);
-    // Per-node boundary condition checks go here (boundary setup).
+    check_bc_cells(rc, m);
     check_chemistry_dimensions(rc, m);
     check_rivers_confined(rc, m);
     check_xyz_wells_file(rc, m);
     check_saved_heads_file(rc, m);
   } else {
-    // The check of changed boundary solution types goes here (boundary setup).
+    check_bc_solution_types(rc, m);
   }
   check_time_control(rc, m);
   if (rc.input_error > 0) error_msg(rc, "Stopping because of input errors.", true);

@@ -7,53 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "model/basic.h"
+#include "model/bc.h"
+#include "model/print_zones.h"
+#include "model/river.h"
+#include "model/well.h"
+
 namespace dr {
-
-// Integer codes shared by all records.
-enum code : int {
-  FALSE_CODE = 0,
-  TRUE_CODE = 1,
-  UNDEFINED = 2,
-  ZONE = 4,
-  WATER_TABLE = 5,
-  SPECIFIED = 8,
-  FLUX = 9,
-  LEAKY = 10,
-  LINEAR = 11,
-  FIXED = 12,
-  ASSOCIATED = 13,
-};
-
-// Two solution numbers and the fraction of the first; -1, -1, 0 is empty.
-struct mix {
-  int i1 = -1;
-  int i2 = -1;
-  double f1 = 0.0;
-};
-
-// An axis-aligned box; `defined` is UNDEFINED (nothing read), 0 (reading or
-// failed) or 1 (six coordinates read).
-struct zone {
-  int defined = UNDEFINED;
-  double x1 = 0, y1 = 0, z1 = 0;
-  double x2 = 0, y2 = 0, z2 = 0;
-};
-
-// Inclusive index box of nodes (or of elements by their lowest corner).
-struct node_range {
-  int i1 = 0, j1 = 0, k1 = 0;
-  int i2 = 0, j2 = 0, k2 = 0;
-};
-
-// A spatial value definition: FIXED, LINEAR or ZONE.
-struct property {
-  int type = UNDEFINED;
-  std::vector<double> values;  // count_values == values.size()
-  char linear_coord = 0;
-  double dist1 = -1.0;
-  double dist2 = -1.0;
-  int count_values() const { return static_cast<int>(values.size()); }
-};
 
 // One face slot of a node's boundary conditions (x, y or z face).
 struct bc_face {
@@ -71,13 +31,6 @@ struct bc_face {
   bool bc_solution_defined = false;
   int bc_old_solution_type = UNDEFINED;
 };
-
-struct point2 {
-  double x = 0;
-  double y = 0;
-};
-// A plan-view polygon: a set of contours, each a list of vertices.
-using polygon = std::vector<std::vector<point2>>;
 
 // One piece of river inside one node's cell.
 struct river_polygon {
@@ -318,17 +271,6 @@ struct chemistry_ic_definition {
   std::optional<property> kinetics;
 };
 
-// Definition records of the blocks that later grow them.
-struct bc_definition {
-  int bc_type = UNDEFINED;
-};
-struct well_definition {
-  int number = 0;
-};
-struct river_definition {
-  int number = 0;
-};
-
 // The whole model of one run.
 struct model {
   settings s;
@@ -340,9 +282,12 @@ struct model {
   std::vector<media_definition> media_definitions;
   std::vector<head_ic_definition> head_ic_definitions;
   std::vector<chemistry_ic_definition> chemistry_ic_definitions;
-  std::vector<bc_definition> bcs;
-  std::vector<well_definition> wells;
-  std::vector<river_definition> rivers;
+  std::vector<bc> bcs;
+  int count_specified = 0, count_flux = 0, count_leaky = 0;
+  std::vector<well> wells;
+  std::vector<river> rivers;
+  print_zone_set print_zones_xyz;
+  print_zone_set print_zones_chem;
   // Boundary counts of the data file, recomputed each period.
   int nsbc = 0, nfbc = 0, nlbc = 0, nrbc = 0;
 

@@ -1,4 +1,7 @@
 // The order of the data file within one period, and the boundary counts.
+#include <cstdio>
+
+#include "writer/records.h"
 #include "writer/writer.h"
 
 namespace dr {
@@ -28,18 +31,34 @@ int write_data_file(run_context& rc, model& m) {
   if (rc.simulation_period == 0) {
     write_file_header(rc);
     write_read1(rc, m);
-    // READ2, records 2.2 to 2.14.
     write_grid_records(rc, m);
     write_fluid_records(rc, m);
-    // To come: write_media_records (2.9 to 2.12), write_well_records (2.13,
-    // 2.14).
-    // To come: write_bc_records (2.15 to 2.20), write_ic_records (2.21),
-    // write_calculation_records (2.22), write_output_records (2.23, the
-    // READ3 header and record 3.1).
+    write_media_records(rc, m);
+    write_well_records(rc, m);
+    write_bc_records(rc, m);
+    write_ic_records(rc, m);
+    write_calculation_records(rc, m);
+    write_output_records(rc, m);
   }
-  // To come, every period: the READ3 set, write_transient_conditions (3.2 to
-  // 3.6), write_transient_calculation (3.7), write_transient_output (3.8,
-  // 3.9).
+  write_transient_conditions(rc, m);
+  write_transient_calculation(rc, m);
+  write_transient_output(rc, m);
+  return 1;
+}
+
+int write_transient_conditions(run_context& rc, model& m) {
+  write_transient_wells(rc, m);
+  write_transient_bc_values(rc, m);
+  write_transient_rivers(rc, m);
+  // Aquifer influence functions: comment lines only.
+  FILE* f = rc.data_file;
+  std::fputs(rule_line, f);
+  std::fputs("C.....     Aquifer influence function b.c.\n", f);
+  std::fputs("C.3.6.1 .. RDAIF[T/F];(O) - NAIFC [1.6] > 0\n", f);
+  std::fputs("C.3.6.2 .. DENOAR by x,y,z range {0.1-0.3};(O) - RDAIF [3.6.1]\n", f);
+  std::fputs("C.3.6.3 .. TAIF by x,y,z range {0.1-0.3};(O) - RDAIF [3.6.1] and HEAT [1.4]\n", f);
+  std::fputs("C.3.6.4 .. CAIF by x,y,z range {0.1-0.3};(O) - RDAIF [3.6.1] and SOLUTE [1.4]\n",
+             f);
   return 1;
 }
 

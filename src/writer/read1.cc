@@ -4,14 +4,11 @@
 #include <string>
 
 #include "driver/diagnostics.h"
+#include "writer/records.h"
 #include "writer/writer.h"
 
 namespace dr {
 
-namespace {
-constexpr const char* rule_line =
-    "C------------------------------------------------------------------------------\n";
-}  // namespace
 
 int write_file_header(run_context& rc) {
   FILE* f = rc.data_file;

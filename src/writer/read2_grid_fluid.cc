@@ -4,14 +4,11 @@
 
 #include "driver/diagnostics.h"
 #include "writer/arrays.h"
+#include "writer/records.h"
 #include "writer/writer.h"
 
 namespace dr {
 
-namespace {
-constexpr const char* rule_line =
-    "C------------------------------------------------------------------------------\n";
-}  // namespace
 
 int write_grid_records(run_context& rc, const model& m) {
   FILE* f = rc.data_file;

@@ -1,15 +1,10 @@
 #include <cstdio>
 
+#include "writer/records.h"
 #include "writer/writer.h"
 
 namespace dr {
 
-namespace {
-constexpr const char* rule_line =
-    "C------------------------------------------------------------------------------\n";
-constexpr const char* dotted_rule_line =
-    "C- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -\n";
-}  // namespace
 
 int write_thru(run_context& rc, bool last) {
   FILE* f = rc.data_file;

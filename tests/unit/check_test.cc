@@ -25,6 +25,12 @@ const std::string needed_units =
     " -storage 1/ft\n"
     " -alpha ft\n";
 
+bc bc_of_type(int type) {
+  bc b;
+  b.bc_type = type;
+  return b;
+}
+
 // A grid of one element whose media values are all given, so that the
 // media checks of the stage have nothing to say.
 void build_complete_grid(test::deck& d) {
@@ -101,7 +107,7 @@ TEST(CheckUnits, WhatTheModelNeeds) {
   for (const auto& c : cases) {
     test::deck d("");
     d.m.s.flow_only = c.flow_only;
-    for (int t : c.bc_types) d.m.bcs.push_back(bc_definition{t});
+    for (int t : c.bc_types) d.m.bcs.push_back(bc_of_type(t));
     d.m.wells.resize(c.wells);
     d.m.rivers.resize(c.rivers);
     check_units(d.rc, d.m);
@@ -121,7 +127,7 @@ TEST(CheckUnits, FactorsIntoTheModelUnits) {
                " -river_bed_k m/s\n"
                " -river_bed_thickness ft\n");
   read_input(d.rc, d.m);
-  d.m.bcs = {bc_definition{LEAKY}, bc_definition{FLUX}};
+  d.m.bcs = {bc_of_type(LEAKY), bc_of_type(FLUX)};
   d.m.wells.resize(1);
   d.m.rivers.resize(1);
   check_units(d.rc, d.m);

@@ -1,0 +1,11 @@
+#include "blocks/blocks.h"
+#include "input/reader.h"
+
+namespace dr {
+
+void read_well(run_context& rc, model&) {
+  while (check_line(rc, true) != LT_EOF && rc.last_line_type != LT_KEYWORD) {
+  }
+}
+
+}  // namespace dr

@@ -1,0 +1,114 @@
+// READ2 records 2.9 to 2.12: one porous-media zone per active element and
+// the element arrays of its properties.
+#include <cstdio>
+
+#include "driver/diagnostics.h"
+#include "writer/arrays.h"
+#include "writer/records.h"
+
+namespace dr {
+
+namespace {
+
+constexpr double gravity = 9.80665;
+
+bool active_element(const cell& c) { return c.is_element != 0 && c.elt_active != 0; }
+
+// "%7d %15.7e %15.7e %15.7e %15.7e %15.7e %15.7e\n" for every active element.
+void write_zone_lines(run_context& rc, const model& m) {
+  const double fh = m.units.horizontal.input_to_si;
+  const double fv = m.units.vertical.input_to_si;
+  const std::size_t up = 1 + static_cast<std::size_t>(m.nx) +
+                         static_cast<std::size_t>(m.nx) * static_cast<std::size_t>(m.ny);
+  data_buffer out(rc.data_file);
+  int zone_number = 0;
+  for (std::size_t n = 0; n < m.cells.size(); ++n) {
+    const cell& c = m.cells[n];
+    if (!active_element(c)) continue;
+    const cell& top = m.cells[n + up];
+    char number[12];
+    char* end = put_integer(number, ++zone_number);
+    int digits = static_cast<int>(end - number);
+    for (int pad = digits; pad < 7; ++pad) out.character(' ');
+    out.text(number, static_cast<std::size_t>(digits));
+    const double values[6] = {c.x * fh, top.x * fh, c.y * fh, top.y * fh, c.z * fv, top.z * fv};
+    for (double v : values) {
+      out.character(' ');
+      out.scientific(v, 7, 15, false);
+    }
+    out.character('\n');
+  }
+}
+
+}  // namespace
+
+int write_media_records(run_context& rc, model& m) {
+  FILE* f = rc.data_file;
+  const settings& s = m.s;
+  std::fputs("C.....Porous media zone information\n", f);
+  std::fputs("C.2.9.1 .. IPMZ,X1Z(IPMZ),X2Z(IPMZ),Y1Z(IPMZ),Y2Z(IPMZ),Z1Z(IPMZ),Z2Z(IPMZ)\n", f);
+  write_zone_lines(rc, m);
+  std::fputs("C.....Use as many 2.9.1 lines as necessary\n", f);
+  std::fputs("C.2.9.2 .. End with END\n", f);
+  std::fputs("END\n", f);
+  std::fputs(rule_line, f);
+  std::fputs("C.....Porous media property information\n", f);
+  std::fputs("C.2.10.1 .. KXX(IPMZ),KYY(IPMZ),KZZ(IPMZ),IPMZ=1 to NPMZ [1.7]\n", f);
+
+  // Permeabilities and aquifer compressibility of every active element.
+  bool negative = false;
+  for (cell& c : m.cells) {
+    if (!active_element(c)) continue;
+    c.x_perm = s.fluid_viscosity * c.kx / (s.fluid_density * gravity);
+    c.y_perm = s.fluid_viscosity * c.ky / (s.fluid_density * gravity);
+    c.z_perm = s.fluid_viscosity * c.kz / (s.fluid_density * gravity);
+    if (s.free_surface) {
+      c.abpm = 0;
+    } else {
+      c.abpm = c.storage * m.units.storage.input_to_si / (s.fluid_density * gravity) -
+               s.fluid_compressibility * c.porosity;
+      if (c.abpm < 0) negative = true;
+    }
+  }
+  const double fk = m.units.k.input_to_si;
+  std::fputs("C... X permeability\n", f);
+  write_element_doubles(rc, m, &cell::x_perm, fk);
+  std::fputs("C... Y permeability\n", f);
+  write_element_doubles(rc, m, &cell::y_perm, fk);
+  std::fputs("C... Z permeability\n", f);
+  write_element_doubles(rc, m, &cell::z_perm, fk);
+  std::fputs("C.2.10.2 .. POROS(IPMZ),IPMZ=1 to NPMZ [1.7]\n", f);
+  write_element_doubles(rc, m, &cell::porosity, 1.0);
+  if (s.free_surface) {
+    warning_msg(rc, "Aquifer compressibility has been set to zero for free surface calculation.");
+  } else if (negative) {
+    error_msg(rc,
+              "Specific storage (S) results in a negative aquifer compressibility (a),a = "
+              "S/(density*G) - porosity * B\n\tTo have specific storage this small you must "
+              "reduce the fluid compressibility (B) in FLUID_PROPERTIES, -compressibility.");
+    rc.input_error++;
+  }
+  std::fputs("C.2.10.3 .. ABPM(IPMZ),IPMZ=1 to NPMZ [1.7]\n", f);
+  write_element_doubles(rc, m, &cell::abpm, 1.0);
+  std::fputs(rule_line, f);
+  std::fputs("C.....Porous media thermal property information\n", f);
+  std::fputs("C.2.11.1 .. RCPPM(IPMZ),IPMZ=1 to NPMZ [1.7];(O) - HEAT [1.4]\n", f);
+  std::fputs("C.2.11.2 .. KTXPM(IPMZ),KTYPM(IPMZ),KTZPM(IPMZ),IPMZ=1 to NPMZ [1.7];(O) -\n", f);
+  std::fputs("C..          HEAT [1.4]\n", f);
+  std::fputs(rule_line, f);
+  std::fputs("C.....Porous media solute and thermal dispersion information\n", f);
+  std::fputs("C.2.12 .. ALPHL(IPMZ),ALPHT(IPMZ),IPMZ=1 to NPMZ [1.7];(O) - SOLUTE [1.4] \n", f);
+  std::fputs("C..          and/or HEAT [1.4]\n", f);
+  if (!s.flow_only) {
+    const double fa = m.units.alpha.input_to_si;
+    std::fputs("C...longitudinal dispersivity\n", f);
+    write_element_doubles(rc, m, &cell::alpha_long, fa);
+    std::fputs("C...horizontal dispersivity\n", f);
+    write_element_doubles(rc, m, &cell::alpha_horizontal, fa);
+    std::fputs("C...vertical dispersivity\n", f);
+    write_element_doubles(rc, m, &cell::alpha_vertical, fa);
+  }
+  return 1;
+}
+
+}  // namespace dr
