@@ -34,7 +34,9 @@ TEST(ReadNumberRange, KeywordLines) {
     EXPECT_EQ(last, c.last) << c.line;
     EXPECT_EQ(description, c.description) << c.line;
     EXPECT_EQ(d.rc.input_error, c.errors) << c.line;
-    if (c.errors) EXPECT_EQ(d.console.text(), "ERROR: Reading number range for well.\n");
+    if (c.errors) {
+      EXPECT_EQ(d.console.text(), "ERROR: Reading number range for well.\n");
+    }
   }
 }
 
