@@ -2,6 +2,8 @@
 // distribution onto the cells of a node or element range.
 #pragma once
 
+#include <concepts>
+
 #include "driver/diagnostics.h"
 #include "driver/run_context.h"
 #include "input/numbers.h"
@@ -139,5 +141,44 @@ int distribute_property_to_elements(run_context& rc, model& m, const node_range&
 // flag is set. 1 on success, 0 on failure.
 int set_int_in_cells(run_context& rc, model& m, const node_range& r, const property* mask,
                      int value, int cell::*field, bool restriction, int face, int bc_type);
+
+// The same selection as set_int_in_cells, with `store` (called as
+// store(cell&, value)) writing the integer, for fields that are not direct
+// members of the cell, such as those of a boundary face slot.
+template <class Store>
+  requires std::invocable<Store&, cell&, int>
+int set_int_in_cells(run_context& rc, model& m, const node_range& r, const property* mask,
+                     int value, Store&& store, bool restriction, int face, int bc_type) {
+  long nodes = range_count(r);
+  if (mask != nullptr && mask->type == ZONE && mask->count_values() != nodes) {
+    error_msg(rc, format("Zone has %ld nodes, mask has %d values.", nodes,
+                         mask->count_values()));
+    rc.input_error++;
+    return 0;
+  }
+  int index = 0;
+  for (int k = r.k1; k <= r.k2; ++k) {
+    for (int j = r.j1; j <= r.j2; ++j) {
+      cell* row = &m.cells[static_cast<std::size_t>(j) * m.nx +
+                           static_cast<std::size_t>(k) * m.nx * m.ny];
+      for (int i = r.i1; i <= r.i2; ++i) {
+        cell& c = row[i];
+        double mask_value = 1.0;
+        if (mask != nullptr && !get_property_value(c, *mask, index, mask_value)) {
+          error_msg(rc, "Error in mask.");
+          return 0;
+        }
+        if (mask_value == 0.0) {
+          index++;
+          continue;
+        }
+        if (restriction && c.bc_faces[face].bc_type != bc_type) continue;
+        store(c, value);
+        index++;
+      }
+    }
+  }
+  return 1;
+}
 
 }  // namespace dr

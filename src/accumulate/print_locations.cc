@@ -1,8 +1,90 @@
 #include "accumulate/print_locations.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "accumulate/distribute.h"
+#include "driver/diagnostics.h"
+#include "grid/zones.h"
+
 namespace dr {
 
-int setup_print_locations(run_context&, model&, print_zone_set&, int cell::*, int cell::*) {
+namespace {
+
+// The node indices 0 .. n-1 retained by sampling every s-th node, taken
+// alternately from both ends and sorted ascending.
+std::vector<int> sampled_indices(int n, int s) {
+  std::vector<int> kept;
+  if (s <= 0) {
+    kept.reserve(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) kept.push_back(i);
+    return kept;
+  }
+  long long low = -static_cast<long long>(s);
+  long long high = static_cast<long long>(n) + s - 1;
+  for (;;) {
+    low += s;
+    if (!(low < high)) break;
+    kept.push_back(static_cast<int>(low));
+    high -= s;
+    if (!(low < high)) break;
+    kept.push_back(static_cast<int>(high));
+  }
+  std::sort(kept.begin(), kept.end());
+  return kept;
+}
+
+void counted(run_context& rc, const char* message) {
+  error_msg(rc, format(message, rc.block_context.c_str()));
+  rc.input_error++;
+}
+
+}  // namespace
+
+int setup_print_locations(run_context& rc, model& m, print_zone_set& set, int cell::*flag,
+                          int cell::*flag_defined) {
+  if (set.sample[0] > 0 || set.sample[1] > 0 || set.sample[2] > 0) {
+    const int counts[3] = {m.nx, m.ny, m.nz};
+    std::vector<char> kept[3];
+    for (int a = 0; a < 3; ++a) {
+      set.sample_indices[a] = sampled_indices(counts[a], set.sample[a]);
+      kept[a].assign(static_cast<std::size_t>(counts[a]), 0);
+      for (int i : set.sample_indices[a]) kept[a][static_cast<std::size_t>(i)] = 1;
+    }
+    for (cell& c : m.cells) {
+      c.*flag = (kept[0][static_cast<std::size_t>(c.ix)] &&
+                 kept[1][static_cast<std::size_t>(c.iy)] &&
+                 kept[2][static_cast<std::size_t>(c.iz)])
+                    ? 1
+                    : 0;
+      c.*flag_defined = 1;
+    }
+  } else {
+    for (std::vector<int>& indices : set.sample_indices) indices.clear();
+  }
+
+  for (std::size_t n = 0; n < set.definitions.size(); ++n) {
+    const print_zone& def = set.definitions[n];
+    rc.block_context = format("in PRINT_LOCATIONS, definition %zu.\n", n + 1);
+    if (!def.zone) {
+      counted(rc, "No zone definition %s");
+      break;
+    }
+    std::optional<node_range> r = zone_to_node_range(rc, m, *def.zone);
+    if (!r) {
+      counted(rc, "Bad zone definition %s");
+      break;
+    }
+    if (!def.print) continue;
+    auto store = [flag, flag_defined](cell& c, const evaluated& v) {
+      c.*flag = v.i;
+      c.*flag_defined = 1;
+    };
+    if (!distribute_property_to_cells(rc, m, *r, def.mask ? &*def.mask : nullptr, *def.print,
+                                      value_kind::integer_value, false, 0, 0, store)) {
+      counted(rc, "Bad print definition %s");
+    }
+  }
   return 1;
 }
 

@@ -1,21 +1,285 @@
+// The boundary-condition blocks SPECIFIED_VALUE_BC (also SPECIFIED_BC),
+// FLUX_BC and LEAKY_BC. Each definition begins with -zone and goes to the
+// one run-wide list `bcs`; the blocks only record, setup_bc puts the
+// definitions onto the nodes.
+#include <cctype>
+#include <iterator>
+
 #include "blocks/blocks.h"
+#include "blocks/definition_blocks.h"
+#include "driver/diagnostics.h"
+#include "grid/zones.h"
 #include "input/reader.h"
 
 namespace dr {
 
-void read_specified_value_bc(run_context& rc, model&) {
-  while (check_line(rc, true) != LT_EOF && rc.last_line_type != LT_KEYWORD) {
+namespace {
+
+// What an option of a block does.
+enum class bc_option {
+  none,  // not an option of the block
+  zone,
+  head,
+  flux,
+  fixed_solution,
+  associated_solution,
+  hydraulic_conductivity,
+  thickness,
+  face,
+  mask,
+};
+
+const char* const specified_names[] = {
+    "zone",                             // 0
+    "head",                             // 1
+    "fixed_solution_composition",       // 2
+    "associated_solution_composition",  // 3
+    "fixed_solution",                   // 4
+    "fixed",                            // 5
+    "associated_solution",              // 6
+    "associated",                       // 7
+    "mask",                             // 8
+};
+const bc_option specified_actions[] = {
+    bc_option::zone,           bc_option::head,
+    bc_option::fixed_solution, bc_option::associated_solution,
+    bc_option::fixed_solution, bc_option::fixed_solution,
+    bc_option::associated_solution, bc_option::associated_solution,
+    bc_option::mask,
+};
+
+const char* const flux_names[] = {
+    "zone",                 // 0
+    "flux",                 // 1
+    "associated_solution",  // 2
+    "face",                 // 3
+    "solution",             // 4
+    "mask",                 // 5
+};
+const bc_option flux_actions[] = {
+    bc_option::zone, bc_option::flux,                bc_option::associated_solution,
+    bc_option::face, bc_option::associated_solution, bc_option::mask,
+};
+
+const char* const leaky_names[] = {
+    "zone",                    // 0
+    "head",                    // 1
+    "associated_solution",     // 2
+    "hydraulic_conductivity",  // 3
+    "k",                       // 4
+    "thickness",               // 5
+    "face",                    // 6
+    "solution",                // 7
+    "mask",                    // 8
+};
+const bc_option leaky_actions[] = {
+    bc_option::zone,      bc_option::head, bc_option::associated_solution,
+    bc_option::hydraulic_conductivity, bc_option::hydraulic_conductivity,
+    bc_option::thickness, bc_option::face, bc_option::associated_solution,
+    bc_option::mask,
+};
+
+static_assert(std::size(specified_names) == std::size(specified_actions));
+static_assert(std::size(flux_names) == std::size(flux_actions));
+static_assert(std::size(leaky_names) == std::size(leaky_actions));
+
+// One of the three blocks.
+struct bc_block {
+  const char* context;  // block_context with the definition number
+  int bc_type;
+  option_list opts;
+  const bc_option* actions;
+  bool settings::*this_period;
+  int model::*count;
+  const char* steady_head;  // head (or flux) may not change with steady flow
+};
+
+const bc_block specified_block{
+    "in SPECIFIED_VALUE_BC, definition %d.\n",
+    SPECIFIED,
+    make_options(specified_names),
+    specified_actions,
+    &settings::specified_bc_this_period,
+    &model::count_specified,
+    "Head for specified value boundary condition can not be changed in STEADY_FLOW "
+    "calculations.",
+};
+const bc_block flux_block{
+    "in FLUX_BC, definition %d.\n",
+    FLUX,
+    make_options(flux_names),
+    flux_actions,
+    &settings::flux_bc_this_period,
+    &model::count_flux,
+    "Flux for specified flux boundary condition can not be changed in STEADY_FLOW "
+    "calculations.",
+};
+const bc_block leaky_block{
+    "in LEAKY_BC, definition %d.\n",
+    LEAKY,
+    make_options(leaky_names),
+    leaky_actions,
+    &settings::leaky_bc_this_period,
+    &model::count_leaky,
+    "Head for leaky boundary condition can not be changed in STEADY_FLOW calculations.",
+};
+
+const property_messages head_msg{"Zone has not been defined for head %s",
+                                 "Head has been redefined %s", "Reading head %s"};
+const property_messages flux_msg{"Zone has not been defined for flux %s",
+                                 "Flux has been redefined %s", "Reading flux %s"};
+const property_messages fixed_msg{"Zone has not been defined for solution %s",
+                                  "Solution has been redefined %s", "Reading solution %s"};
+const property_messages associated_msg{"Zone has not been defined for associated solution %s",
+                                       "Associated solution has been redefined %s",
+                                       "Reading associated solution %s"};
+const property_messages k_msg{"Zone has not been defined for hydraulic conductivity %s",
+                              "Hydraulic conductivity has been redefined %s",
+                              "Reading hydraulic conductivity %s"};
+const property_messages thickness_msg{"Zone has not been defined for thickness %s",
+                                      "Thickness has been redefined %s",
+                                      "Reading thickness %s"};
+const property_messages mask_msg{"Zone has not been defined for mask %s",
+                                 "Mask for this zone is being redefined %s", "Reading mask %s"};
+
+const property_messages& messages_of(bc_option action) {
+  switch (action) {
+    case bc_option::head:
+      return head_msg;
+    case bc_option::flux:
+      return flux_msg;
+    case bc_option::fixed_solution:
+      return fixed_msg;
+    case bc_option::associated_solution:
+      return associated_msg;
+    case bc_option::hydraulic_conductivity:
+      return k_msg;
+    case bc_option::thickness:
+      return thickness_msg;
+    default:
+      return mask_msg;
   }
 }
 
-void read_flux_bc(run_context& rc, model&) {
-  while (check_line(rc, true) != LT_EOF && rc.last_line_type != LT_KEYWORD) {
+std::optional<property>& field_of(bc& b, bc_option action) {
+  switch (action) {
+    case bc_option::head:
+      return b.bc_head;
+    case bc_option::flux:
+      return b.bc_flux;
+    case bc_option::fixed_solution:
+    case bc_option::associated_solution:
+      return b.bc_solution;
+    case bc_option::hydraulic_conductivity:
+      return b.bc_k;
+    case bc_option::thickness:
+      return b.bc_thick;
+    default:
+      return b.mask;
   }
 }
 
-void read_leaky_bc(run_context& rc, model&) {
-  while (check_line(rc, true) != LT_EOF && rc.last_line_type != LT_KEYWORD) {
+void counted_error(run_context& rc, const std::string& text) {
+  error_msg(rc, text);
+  rc.input_error++;
+}
+
+// The values that later periods may not change: reported when the option
+// is met; the value is read and stored all the same.
+void check_period_restriction(run_context& rc, const model& m, const bc_block& block,
+                              bc_option action) {
+  if (rc.simulation_period == 0) return;
+  switch (action) {
+    case bc_option::head:
+    case bc_option::flux:
+      if (m.s.steady_flow) counted_error(rc, block.steady_head);
+      break;
+    case bc_option::hydraulic_conductivity:
+      counted_error(rc, with_context(rc, "Hydraulic conductivity can only be defined in first "
+                                         "simulation period\n\t%s"));
+      break;
+    case bc_option::thickness:
+      counted_error(rc,
+                    with_context(rc, "Thickness can only be defined in first simulation period %s"));
+      break;
+    default:
+      break;
   }
 }
+
+// The direction word of -face: a word whose first letter is x, y or z.
+void read_face(run_context& rc, bc& b) {
+  std::string word;
+  const char* pos = rc.next_char;
+  const int cls = copy_token(word, pos);
+  const char c = (cls == LT_UPPER || cls == LT_LOWER)
+                     ? static_cast<char>(std::tolower(static_cast<unsigned char>(word[0])))
+                     : '\0';
+  if (c == 'x' || c == 'y' || c == 'z') {
+    b.face = c - 'x';
+    b.face_defined = true;
+  } else {
+    counted_error(rc, with_context(rc, "Expected coordinate direction for flux face %s"));
+  }
+}
+
+void read_bc_block(run_context& rc, model& m, const bc_block& block) {
+  m.s.*block.this_period = true;
+  int& count = m.*block.count;
+  rc.block_context = format(block.context, count + 1);
+  long current = -1;  // position in `bcs` of the definition being filled
+  const char* next = nullptr;
+  int option = get_option(rc, block.opts, next);
+  while (option != OPTION_EOF && option != OPTION_KEYWORD) {
+    const bc_option action = option >= 0 ? block.actions[option] : bc_option::none;
+    switch (action) {
+      case bc_option::none:
+        expected_identifier(rc, block.opts, option);
+        break;
+      case bc_option::zone: {
+        m.bcs.emplace_back();
+        current = static_cast<long>(m.bcs.size()) - 1;
+        bc& b = m.bcs.back();
+        b.bc_type = block.bc_type;
+        ++count;
+        rc.block_context = format(block.context, count);
+        if (!read_zone(rc, rc.next_char, b.zone)) {
+          error_msg(rc, with_context(rc, "Reading zone %s"));
+        }
+        option = next_keyword_or_option(rc, block.opts);
+        break;
+      }
+      case bc_option::face:
+        if (current < 0) {
+          counted_error(rc, with_context(rc, "Zone has not been defined for flux face %s"));
+        } else {
+          read_face(rc, m.bcs[static_cast<std::size_t>(current)]);
+        }
+        option = next_keyword_or_option(rc, block.opts);
+        break;
+      default: {
+        check_period_restriction(rc, m, block, action);
+        const property_messages& msg = messages_of(action);
+        if (current < 0) {
+          property_without_zone(rc, msg, block.opts, option);
+          break;
+        }
+        bc& b = m.bcs[static_cast<std::size_t>(current)];
+        if (action == bc_option::fixed_solution) b.bc_solution_type = FIXED;
+        if (action == bc_option::associated_solution) b.bc_solution_type = ASSOCIATED;
+        read_property_option(rc, m, field_of(b, action), msg, rc.next_char, block.opts, option);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void read_specified_value_bc(run_context& rc, model& m) { read_bc_block(rc, m, specified_block); }
+
+void read_flux_bc(run_context& rc, model& m) { read_bc_block(rc, m, flux_block); }
+
+void read_leaky_bc(run_context& rc, model& m) { read_bc_block(rc, m, leaky_block); }
 
 }  // namespace dr

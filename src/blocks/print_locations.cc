@@ -1,10 +1,154 @@
+// The PRINT_LOCATIONS block: the nodes at which the chemistry outputs are
+// printed, as a regular thinning of the grid and zones with a print
+// property, in two sets (xyz chemistry output and chemistry print output).
+#include <cctype>
+#include <string>
+
 #include "blocks/blocks.h"
-#include "input/reader.h"
+#include "blocks/definition_blocks.h"
+#include "driver/diagnostics.h"
+#include "grid/zones.h"
+#include "input/numbers.h"
+#include "input/property.h"
 
 namespace dr {
 
-void read_print_locations(run_context& rc, model&) {
-  while (check_line(rc, true) != LT_EOF && rc.last_line_type != LT_KEYWORD) {
+namespace {
+
+const char* const print_location_options[] = {
+    "zone",           // 0
+    "print",          // 1
+    "thin_grid",      // 2
+    "thin",           // 3
+    "sample_grid",    // 4
+    "sample",         // 5
+    "xyz_chemistry",  // 6
+    "hdf_chemistry",  // 7
+    "chemistry",      // 8
+    "mask",           // 9
+};
+constexpr option_list opts = make_options(print_location_options);
+
+const property_messages print_msg{"Zone has not been defined for -print %s",
+                                  "Print has been redefined %s", "Reading print %s"};
+const property_messages mask_msg{"Zone has not been defined for mask %s",
+                                 "Mask for this zone is being redefined %s", "Reading mask %s"};
+
+void set_context(run_context& rc, int number) {
+  rc.block_context = format("in PRINT_LOCATIONS, definition %d.\n", number);
+}
+
+// "-sample_grid x 2": the axis word, then the interval of that axis.
+void read_sample(run_context& rc, const char* text, print_zone_set& set) {
+  std::string axis;
+  const char* pos = text;
+  int cls = copy_token(axis, pos);
+  int a = -1;
+  if (cls != LT_EMPTY) {
+    switch (std::tolower(static_cast<unsigned char>(axis[0]))) {
+      case 'x':
+        a = 0;
+        break;
+      case 'y':
+        a = 1;
+        break;
+      case 'z':
+        a = 2;
+        break;
+      default:
+        break;
+    }
+  }
+  if (a < 0) {
+    error_msg(rc, "Expected a coordinate direction, x, y, or z.");
+    error_msg(rc, rc.line_raw);
+    rc.input_error++;
+    return;
+  }
+  int interval = 0;
+  if (!parse_int(pos, interval)) {
+    error_msg(rc, format("Expected frequency of nodes to sample for %c -sample_grid information.",
+                         "XYZ"[a]));
+    error_msg(rc, rc.line_raw);
+    rc.input_error++;
+    return;
+  }
+  set.sample[a] = interval;
+}
+
+}  // namespace
+
+void read_print_locations(run_context& rc, model& m) {
+  print_zone_set* set = &m.print_zones_xyz;
+  // The current definition: the last one appended in this block, in
+  // whichever set it went.
+  print_zone_set* current_set = nullptr;
+  std::size_t current = 0;
+  int number = 0;
+  set_context(rc, 1);
+  const char* next = nullptr;
+  int option = get_option(rc, opts, next);
+  while (option != OPTION_EOF && option != OPTION_KEYWORD) {
+    switch (option) {
+      case 0: {  // zone
+        ++number;
+        set->definitions.emplace_back();
+        current_set = set;
+        current = set->definitions.size() - 1;
+        set_context(rc, number);
+        print_zone& def = set->definitions.back();
+        def.zone = zone{};
+        if (!read_zone(rc, rc.next_char, *def.zone)) {
+          error_msg(rc, with_context(rc, "Reading zone %s"));
+        }
+        option = next_keyword_or_option(rc, opts);
+        break;
+      }
+      case 1:  // print
+        ++number;
+        if (current_set == nullptr) {
+          property_without_zone(rc, print_msg, opts, option);
+        } else {
+          read_property_option(rc, m, current_set->definitions[current].print, print_msg,
+                               rc.next_char, opts, option);
+        }
+        break;
+      case 9:  // mask
+        if (current_set == nullptr) {
+          property_without_zone(rc, mask_msg, opts, option);
+        } else {
+          read_property_option(rc, m, current_set->definitions[current].mask, mask_msg,
+                               rc.next_char, opts, option);
+        }
+        break;
+      case 2:  // thin_grid, thin, sample_grid, sample
+      case 3:
+      case 4:
+      case 5:
+        ++number;
+        read_sample(rc, rc.next_char, *set);
+        option = next_keyword_or_option(rc, opts);
+        break;
+      case 6:  // xyz_chemistry
+        ++number;
+        set = &m.print_zones_xyz;
+        option = next_keyword_or_option(rc, opts);
+        break;
+      case 8:  // chemistry
+        ++number;
+        set = &m.print_zones_chem;
+        option = next_keyword_or_option(rc, opts);
+        break;
+      case 7:  // hdf_chemistry
+        ++number;
+        error_msg(rc, "-hdf_chemistry not supported for data block PRINT_LOCATIONS");
+        rc.input_error++;
+        option = next_keyword_or_option(rc, opts);
+        break;
+      default:
+        expected_identifier(rc, opts, option);
+        break;
+    }
   }
 }
 

@@ -1,10 +1,230 @@
+// The WELL block: one well per block, its location, bore, screens, rate
+// and injected solution. In later periods a block edits an existing well.
+#include <cmath>
+#include <cstddef>
+
 #include "blocks/blocks.h"
+#include "blocks/definition_blocks.h"
+#include "blocks/number_range.h"
+#include "driver/diagnostics.h"
+#include "input/numbers.h"
 #include "input/reader.h"
 
 namespace dr {
 
-void read_well(run_context& rc, model&) {
-  while (check_line(rc, true) != LT_EOF && rc.last_line_type != LT_KEYWORD) {
+namespace {
+
+const char* const well_options[] = {
+    "associated_solution",                  // 0
+    "solution",                             // 1
+    "lsd",                                  // 2
+    "land_surface_datum",                   // 3
+    "radius",                               // 4
+    "depths",                               // 5
+    "allocate_by_pressure_and_mobility",    // 6
+    "depth",                                // 7
+    "diameter",                             // 8
+    "elevation",                            // 9
+    "elevations",                           // 10
+    "pumpage",                              // 11
+    "pumping",                              // 12
+    "pumping_rate",                         // 13
+    "injection",                            // 14
+    "injection_rate",                       // 15
+    "allocation_by_pressure_and_mobility",  // 16
+    "pressure_and_mobility",                // 17
+};
+constexpr option_list opts = make_options(well_options);
+
+// A word that begins like a number and converts to one.
+bool read_double(const char*& pos, double& value) {
+  std::string token;
+  if (copy_token(token, pos) != LT_DIGIT) return false;
+  return parse_double(token, value);
+}
+
+bool read_int(const char*& pos, int& value) {
+  std::string token;
+  if (copy_token(token, pos) != LT_DIGIT) return false;
+  return parse_int(token, value);
+}
+
+void counted_error(run_context& rc, const char* message) {
+  error_msg(rc, with_context(rc, message));
+  rc.input_error++;
+}
+
+// One real at `pos` into `value` (and its flag), or the option's error.
+void read_value(run_context& rc, const char*& pos, double& value, bool& defined,
+                const char* message) {
+  double v = 0;
+  if (read_double(pos, v)) {
+    value = v;
+    defined = true;
+  } else {
+    counted_error(rc, message);
+  }
+}
+
+// The two numbers of a screen interval; appended only when both were read.
+void read_interval(run_context& rc, const char* text,
+                   std::vector<std::pair<double, double>>& intervals, bool& defined,
+                   const char* first_message, const char* second_message) {
+  double v1 = 0, v2 = 0;
+  bool ok1 = read_double(text, v1);
+  if (!ok1) counted_error(rc, first_message);
+  bool ok2 = read_double(text, v2);
+  if (!ok2) counted_error(rc, second_message);
+  if (ok1 && ok2) {
+    intervals.emplace_back(v1, v2);
+    defined = true;
+  }
+}
+
+// A pumping (sign -1) or injection (sign +1) rate.
+void read_rate(run_context& rc, const model& m, const char* text, well& w, double sign) {
+  if (rc.simulation_period > 0 && m.s.steady_flow) {
+    error_msg(rc, sign < 0
+                      ? "Pumping rate for well can not be changed in STEADY_FLOW calculations."
+                      : "Injection rate for well can not be changed in STEADY_FLOW calculations.");
+    rc.input_error++;
+  }
+  double v = 0;
+  if (!read_double(text, v)) {
+    counted_error(rc, "Expected flow rate %s");
+    return;
+  }
+  if (v < 0) {
+    warning_msg(rc,
+                with_context(rc, sign < 0 ? "Pumpage should be a positive number, absolute value "
+                                            "used. %s\n\tUse -injection to define injection rate."
+                                          : "Injection rate should be a positive number, absolute "
+                                            "value used. %s\n\tUse -pumpage to define pumping "
+                                            "rate."));
+  }
+  w.q = sign * std::fabs(v);
+  w.q_defined = true;
+}
+
+// A line that is not an option: the location, x then y.
+void read_location(run_context& rc, const char* text, well& w) {
+  read_value(rc, text, w.x, w.x_defined, "Expected an X value of well location. %s");
+  read_value(rc, text, w.y, w.y_defined, "Expected an Y value of well location. %s");
+}
+
+// Applies option `option` to `w`; its values start at `text`.
+void apply_option(run_context& rc, const model& m, int option, const char* text, well& w) {
+  switch (option) {
+    case 0:
+    case 1: {
+      int n = 0;
+      if (read_int(text, n)) {
+        w.solution = n;
+        w.solution_defined = true;
+      } else {
+        counted_error(rc, "Expected number of solution associated with injection well. %s");
+      }
+      break;
+    }
+    case 2:
+    case 3:
+      read_value(rc, text, w.lsd, w.lsd_defined, "Expected land surface datum for well. %s");
+      break;
+    case 4:
+      read_value(rc, text, w.radius, w.radius_defined, "Expected radius of well %s");
+      break;
+    case 5:
+    case 7:
+      read_interval(rc, text, w.depth_intervals, w.depth_defined,
+                    "Expected first depth for screen interval. %s",
+                    "Expected second depth for screen interval. %s");
+      break;
+    case 6:
+    case 16:
+    case 17:
+      w.allocate_by_pressure_and_mobility = get_true_false(text, 1) != 0;
+      break;
+    case 8:
+      read_value(rc, text, w.diameter, w.diameter_defined, "Expected diameter for well point. %s");
+      break;
+    case 9:
+    case 10:
+      read_interval(rc, text, w.elevation_intervals, w.elevation_defined,
+                    "Expected first elevation for screen interval. %s",
+                    "Expected second elevation for screen interval. %s");
+      break;
+    case 11:
+    case 12:
+    case 13:
+      read_rate(rc, m, text, w, -1.0);
+      break;
+    case 14:
+    case 15:
+      read_rate(rc, m, text, w, 1.0);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void read_well(run_context& rc, model& m) {
+  m.s.wells_this_period = true;
+  int number = -1, last = -1;
+  std::string description;
+  const char* keyword = (rc.next_keyword >= 0 && rc.next_keyword < KEYWORD_COUNT)
+                            ? keyword_table[rc.next_keyword]
+                            : "well";
+  read_number_range(rc, keyword, number, last, description);
+
+  long found = -1;
+  if (number >= 0) {
+    for (std::size_t i = 0; i < m.wells.size(); ++i) {
+      if (m.wells[i].number == number) {
+        found = static_cast<long>(i);
+        break;
+      }
+    }
+  }
+
+  well discarded;  // what a block for an unknown well gives, never stored
+  well* w = &discarded;
+  if (rc.simulation_period == 0) {
+    well fresh;
+    fresh.number = number;
+    fresh.description = description;
+    if (found >= 0) {
+      warning_msg(rc, format("Well number %d is being deleted and overwritten.", number));
+      m.wells[static_cast<std::size_t>(found)] = std::move(fresh);
+      w = &m.wells[static_cast<std::size_t>(found)];
+    } else {
+      m.wells.push_back(std::move(fresh));
+      w = &m.wells.back();
+    }
+  } else if (found >= 0) {
+    w = &m.wells[static_cast<std::size_t>(found)];
+  } else {
+    error_msg(rc, format("Well number %d not found for transient data.", number));
+    rc.input_error++;
+  }
+
+  rc.block_context = format("in WELLS, definition %d.\n", number);
+  const char* next = nullptr;
+  int option = get_option(rc, opts, next);
+  while (option != OPTION_EOF && option != OPTION_KEYWORD) {
+    if (option == OPTION_ERROR) {
+      expected_identifier(rc, opts, option);
+      // The option line reached after the error is passed over as well.
+      if (option >= 0) option = get_option(rc, opts, next);
+      continue;
+    }
+    if (option == OPTION_DEFAULT) {
+      read_location(rc, next, *w);
+    } else {
+      apply_option(rc, m, option, next, *w);
+    }
+    option = get_option(rc, opts, next);
   }
 }
 

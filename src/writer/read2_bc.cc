@@ -1,7 +1,177 @@
+// READ2 records 2.15 to 2.20: where the boundaries are and their static
+// parameters. Boundary nodes and faces are listed one by one, each as a
+// range of a single node.
+#include <cstdio>
+#include <cstring>
+
+#include "writer/arrays.h"
 #include "writer/records.h"
 
 namespace dr {
 
-int write_bc_records(run_context&, model&) { return 1; }
+namespace {
+
+// The point range line of one node, x x y y z z in metres:
+// "     %15.7e %15.7e %15.7e %15.7e %15.7e %15.7e\n".
+void point_range_line(data_buffer& out, const model& m, const cell& c) {
+  const double h = m.units.horizontal.input_to_si;
+  const double v = m.units.vertical.input_to_si;
+  const double values[6] = {c.x * h, c.x * h, c.y * h, c.y * h, c.z * v, c.z * v};
+  out.text("     ", 5);
+  for (int i = 0; i < 6; ++i) {
+    if (i > 0) out.character(' ');
+    out.scientific(values[i], 7, 15, false);  // "%15.7e"
+  }
+  out.character('\n');
+}
+
+void text(data_buffer& out, const char* s) { out.text(s, std::strlen(s)); }
+
+// Calls visit(cell, face) for every face slot of kind `bc_type` of every
+// active node that is not a specified-value node, faces x, y, z in turn.
+template <class Visit>
+void for_each_face(const model& m, int bc_type, Visit&& visit) {
+  for (const cell& c : m.cells) {
+    if (!c.cell_active || c.bc_type == SPECIFIED) continue;
+    for (int face = 0; face < 3; ++face) {
+      if (c.bc_faces[face].bc_type == bc_type) visit(c, face);
+    }
+  }
+}
+
+// Record 2.15: the specified-value nodes.
+void write_specified_nodes(run_context& rc, const model& m) {
+  FILE* f = rc.data_file;
+  std::fputs(rule_line, f);
+  std::fputs("C.....Boundary condition information\n", f);
+  std::fputs(rule_line, f);
+  std::fputs("C.....     Specified value b.c.\n", f);
+  std::fputs("C.2.15 .. IBC by x,y,z range {0.1-0.3} with no IMOD parameter;(O) -\n", f);
+  std::fputs("C..          NSBC [1.6] > 0\n", f);
+  if (m.nsbc <= 0) return;
+  data_buffer out(f);
+  for (const cell& c : m.cells) {
+    if (!c.cell_active || c.bc_type != SPECIFIED) continue;
+    point_range_line(out, m, c);
+    // "10%d\n": 101 with a specified concentration, 100 without.
+    const bool fixed = !m.s.flow_only && c.bc_faces[0].bc_solution_type != ASSOCIATED;
+    text(out, fixed ? "101\n" : "100\n");
+  }
+  text(out, "END\n");
+}
+
+// Record 2.16: the specified-flux faces.
+void write_flux_faces(run_context& rc, const model& m) {
+  FILE* f = rc.data_file;
+  std::fputs(rule_line, f);
+  std::fputs("C.....     Specified flux b.c.\n", f);
+  std::fputs("C.2.16 .. IBC by x,y,z range {0.1-0.3} with no IMOD parameter;(O) -\n", f);
+  std::fputs("C..          NFBC [1.6] > 0\n", f);
+  if (m.nfbc <= 0) return;
+  data_buffer out(f);
+  for_each_face(m, FLUX, [&](const cell& c, int face) {
+    point_range_line(out, m, c);
+    out.integer(face + 1);  // "%d00200\n"
+    text(out, "00200\n");
+  });
+  text(out, "END\n");
+}
+
+// The elevation of the outer side of the leaky layer of one face.
+double leaky_elevation(const model& m, const cell& c, int face) {
+  const double z = c.z * m.units.vertical.input_to_si;
+  if (face != 2) return z;
+  double side;
+  if (c.iz == 0) {
+    side = -1;
+  } else if (c.iz == m.nz - 1) {
+    side = 1;
+  } else {
+    const std::size_t nx = static_cast<std::size_t>(m.nx);
+    const cell& below = m.cells[static_cast<std::size_t>(c.ix) + static_cast<std::size_t>(c.iy) * nx +
+                                static_cast<std::size_t>(c.iz - 1) * nx * static_cast<std::size_t>(m.ny)];
+    side = below.cell_active ? 1 : -1;
+  }
+  return z + side * c.bc_faces[2].bc_thick * m.units.leaky_thickness.input_to_si;
+}
+
+// Records 2.16.1 and 2.16.2: the leaky faces and their layers.
+void write_leaky_faces(run_context& rc, const model& m) {
+  FILE* f = rc.data_file;
+  std::fputs(rule_line, f);
+  std::fputs("C.....     Aquifer and river leakage b.c.\n", f);
+  std::fputs("C.2.16.1 .. IBC by x,y,z range {0.1-0.3} with no IMOD parameter;(O) -\n", f);
+  std::fputs("C..          NLBC [1.6] >0\n", f);
+  if (m.nlbc <= 0) return;
+  data_buffer out(f);
+  for_each_face(m, LEAKY, [&](const cell& c, int face) {
+    point_range_line(out, m, c);
+    out.integer(face + 1);  // "%d00300\n"
+    text(out, "00300\n");
+  });
+  text(out, "END\n");
+  text(out, "C.2.16.2 .. KLBC,BBLBC,ZELBC by x,y,z range {0.1-0.3};(O) - NLBC [1.6] >0\n");
+  // Permeability from hydraulic conductivity.
+  const double k_factor = m.units.leaky_k.input_to_si * m.s.fluid_viscosity /
+                          (m.s.fluid_density * 9.80665);
+  const double thickness_factor = m.units.leaky_thickness.input_to_si;
+  for_each_face(m, LEAKY, [&](const cell& c, int face) {
+    const bc_face& slot = c.bc_faces[face];
+    point_range_line(out, m, c);
+    char line[128];
+    const int n = std::snprintf(line, sizeof line, "     %11g 1 %11g 1 %11g 1\n",
+                                slot.bc_k * k_factor, slot.bc_thick * thickness_factor,
+                                leaky_elevation(m, c, face));
+    out.text(line, static_cast<std::size_t>(n));
+  });
+  text(out, "END\n");
+}
+
+// Records 2.18 and 2.19: aquifer influence functions and heat conduction,
+// comment lines only.
+void write_unused_bc_comments(run_context& rc) {
+  FILE* f = rc.data_file;
+  std::fputs(rule_line, f);
+  std::fputs("C.....     Aquifer influence functions\n", f);
+  std::fputs("C.2.18.1 .. IBC by x,y,z range {0.1-0.3} with no IMOD parameter;(O) -\n", f);
+  std::fputs("C..          NAIFC [1.6] > 0\n", f);
+  std::fputs("C.2.18.2 .. UVAIFC by x,y,z range {0.1-0.3};(O) - NAIFC [1.6] > 0\n", f);
+  std::fputs("C.2.18.3 .. IAIF;(O) - NAIFC [1.6] > 0\n", f);
+  std::fputs("C.....          Pot  a.i.f.\n", f);
+  std::fputs("C.2.18.4A .. ABOAR,POROAR,VOAR;(O) - IAIF [2.18.3] = 1\n", f);
+  std::fputs("C.....          Transient, Carter-Tracy a.i.f.\n", f);
+  std::fputs("C.2.18.4B .. KOAR,ABOAR,VISOAR,POROAR,BOAR,RIOAR,ANGOAR;(O) -\n", f);
+  std::fputs("C..          IAIF [2.18.3] = 2\n", f);
+  std::fputs(rule_line, f);
+  std::fputs("C.....     Heat conduction b.c.\n", f);
+  std::fputs("C.2.19.1 .. ZHCBC(K);(O) - HEAT [1.4] and NHCBC [1.6] > 0\n", f);
+  std::fputs("C.2.19.2 .. IBC by x,y,z range {0.1-0.3} with no IMOD parameter;(O) - \n", f);
+  std::fputs("c..          HEAT [1.4] and NHCBC [1.6] > 0\n", f);
+  std::fputs("C.2.19.3 .. UDTHHC by x,y,z range {0.1-0.3} FOR HCBC NODES;(O) -\n", f);
+  std::fputs("C..          HEAT [1.4] and NHCBC [1.6] > 0\n", f);
+  std::fputs("C.2.19.4 .. UKHCBC by x,y,z range {0.1-0.3} FOR HCBC NODES;(O) -\n", f);
+  std::fputs("C..          HEAT [1.4] and NHCBC [1.6] > 0\n", f);
+}
+
+// Record 2.20: the free surface.
+void write_free_surface(run_context& rc, const model& m) {
+  FILE* f = rc.data_file;
+  std::fputs(rule_line, f);
+  std::fputs("C.....Free surface b.c.\n", f);
+  std::fputs("C.2.20 .. FRESUR[T/F]\n", f);
+  std::fputs(m.s.free_surface ? "    t\n" : "    f\n", f);
+}
+
+}  // namespace
+
+int write_bc_records(run_context& rc, model& m) {
+  write_specified_nodes(rc, m);
+  write_flux_faces(rc, m);
+  write_leaky_faces(rc, m);
+  write_river_leakage_records(rc, m);  // 2.16.3 and 2.16.4
+  write_unused_bc_comments(rc);
+  write_free_surface(rc, m);
+  return 1;
+}
 
 }  // namespace dr

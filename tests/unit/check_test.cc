@@ -42,6 +42,7 @@ void build_complete_grid(test::deck& d) {
     c.porosity_defined = c.kx_defined = c.ky_defined = c.kz_defined = 1;
     c.storage_defined = c.alpha_long_defined = c.alpha_horizontal_defined = 1;
     c.alpha_vertical_defined = 1;
+    c.ic_head_defined = c.ic_solution_defined = 1;  // nor the per-node checks
   }
 }
 
