@@ -216,7 +216,16 @@ bool next_to_inactive(const model& m, const cell& c, int d) {
 
 void check_cell(run_context& rc, model& m, cell& c) {
   const bool flow_only = m.s.flow_only;
-  rc.block_context = cell_context(c);
+  // The cell's context is formatted only when a message needs it.
+  bool context_set = false;
+  auto set_context = [&] {
+    if (!context_set) rc.block_context = cell_context(c);
+    context_set = true;
+  };
+  auto counted_in_context = [&](run_context& r, const char* message) {
+    set_context();
+    dr::counted_in_context(r, message);
+  };
   if (!c.ic_head_defined) counted_in_context(rc, "Head initial condition not defined %s");
   if (!c.ic_solution_defined && !flow_only) {
     counted_in_context(rc, "Solution initial condition not defined %s");
@@ -262,6 +271,7 @@ void check_cell(run_context& rc, model& m, cell& c) {
       ++leaky_faces;
       if (!associated(f, "Associated solution for LEAKY_BC not defined %s")) break;
       if (!next_to_inactive(m, c, d)) {
+        set_context();
         counted(rc, format("Cell is not next to inactive node in the %c direction for "
                            "LEAKY_BC %s",
                            m.grids[d].direction, rc.block_context.c_str()));
@@ -296,9 +306,14 @@ int setup_bc(run_context& rc, model& m) {
 }
 
 int check_bc_cells(run_context& rc, model& m) {
+  const cell* last = nullptr;
   for (cell& c : m.cells) {
-    if (c.cell_active) check_cell(rc, m, c);
+    if (!c.cell_active) continue;
+    check_cell(rc, m, c);
+    last = &c;
   }
+  // The context is left as that of the last node checked.
+  if (last != nullptr) rc.block_context = cell_context(*last);
   return 1;
 }
 

@@ -201,11 +201,17 @@ int setup_active_cells(run_context& rc, model& m) {
 int check_elements(run_context& rc, model& m) {
   bool unequal = false;
   const settings& s = m.s;
+  const cell* last = nullptr;
   for (const cell& c : m.cells) {
     if (c.is_element != 1 || c.elt_active == 0) continue;
-    rc.block_context = element_context(c);
+    // The element's context is formatted only when a message needs it.
+    bool context_set = false;
+    last = &c;
     auto missing = [&](int defined, const char* message) {
-      if (!defined) counted(rc, message);
+      if (defined) return;
+      if (!context_set) rc.block_context = element_context(c);
+      context_set = true;
+      counted(rc, message);
     };
     missing(c.porosity_defined, "Porosity not defined %s");
     missing(c.kx_defined, "X hydraulic conductivity not defined %s");
@@ -222,6 +228,8 @@ int check_elements(run_context& rc, model& m) {
       unequal = true;
     }
   }
+  // The context is left as that of the last element checked.
+  if (last != nullptr) rc.block_context = element_context(*last);
   if (!s.flow_only && unequal && !s.cross_dispersion) {
     warning_msg(rc,
                 "Horizontal, vertical, and longitudinal dispersivities are not equal for at "

@@ -350,11 +350,12 @@ void read_river(run_context& rc, model& m) {
       read_river_option(rc, m, *r, defaults, *option_of(option), option);
     } else {
       // An unknown option (already reported by the option reader). The
-      // option line that the recovery stops at is read as usual.
+      // option line that the recovery stops at is passed over as well.
       error_msg(rc, format("Expected an identifier %s", rc.block_context.c_str()));
       error_msg(rc, rc.line_raw);
       rc.input_error++;
       option = next_keyword_or_option(rc, river_opts);
+      if (option >= 0) option = get_option(rc, river_opts, next);
       continue;
     }
     option = get_option(rc, river_opts, next);

@@ -1,5 +1,7 @@
 #include "driver/driver.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -12,8 +14,6 @@
 namespace dr {
 
 namespace {
-
-constexpr const char* usage_line = "Usage: kalvoinput prefix [database_file]\n";
 
 // The first token of a command-line argument, or empty.
 std::string argument_token(const char* arg) {
@@ -28,6 +28,47 @@ void flush_outputs(run_context& rc) {
   if (rc.data_file != nullptr) std::fflush(rc.data_file);
 }
 
+// Opt-in stage timing for benchmarks: with DIRUDERERO_STAGE_TIMES=1 in the
+// environment, the time spent in each stage, summed over all periods, goes
+// to standard error when the run ends. Off by default; the program's output
+// is the same either way.
+class stage_times {
+ public:
+  enum stage { read, accumulate, check, write, count };
+
+  stage_times() {
+    const char* v = std::getenv("DIRUDERERO_STAGE_TIMES");
+    enabled_ = v != nullptr && v[0] == '1';
+    start_ = clock::now();
+    mark_ = start_;
+  }
+  stage_times(const stage_times&) = delete;
+  stage_times& operator=(const stage_times&) = delete;
+  ~stage_times() {
+    if (!enabled_) return;
+    const double total = seconds(clock::now() - start_);
+    std::fprintf(stderr,
+                 "stage times (s): read %.3f accumulate %.3f check %.3f write %.3f "
+                 "total %.3f\n",
+                 spent_[read], spent_[accumulate], spent_[check], spent_[write], total);
+  }
+  // Starts timing the next stage.
+  void begin() {
+    if (enabled_) mark_ = clock::now();
+  }
+  // Adds the time since begin() to stage s.
+  void end(stage s) {
+    if (enabled_) spent_[s] += seconds(clock::now() - mark_);
+  }
+
+ private:
+  using clock = std::chrono::steady_clock;
+  static double seconds(clock::duration d) { return std::chrono::duration<double>(d).count(); }
+  bool enabled_ = false;
+  clock::time_point start_, mark_;
+  double spent_[count] = {};
+};
+
 }  // namespace
 
 void initialize(run_context& rc, model& m) {
@@ -38,8 +79,12 @@ void initialize(run_context& rc, model& m) {
 }
 
 bool process_file_names(run_context& rc, int argc, char** argv) {
+  return process_file_names(rc, argc, argv, run_options{});
+}
+
+bool process_file_names(run_context& rc, int argc, char** argv, const run_options& options) {
   if (argc < 2 || argc > 3) {
-    std::fputs(usage_line, rc.console);
+    std::fputs(options.usage_line, rc.console);
     return false;
   }
   std::string prefix = argument_token(argv[1]);
@@ -48,7 +93,7 @@ bool process_file_names(run_context& rc, int argc, char** argv) {
     if (!db.empty()) rc.database_file = db;
   }
   if (prefix.empty()) {
-    std::fputs(usage_line, rc.console);
+    std::fputs(options.usage_line, rc.console);
     std::fputs("ERROR: Prefix for file names is mandatory.\n", rc.console);
     return false;
   }
@@ -63,7 +108,7 @@ bool process_file_names(run_context& rc, int argc, char** argv) {
   std::fprintf(rc.console, "\tFlow and transport data file: %s\n",
                rc.transport_file_name.c_str());
   rc.chemistry_file_name = prefix + ".chem.dat";
-  std::string echo_name = prefix + ".log";
+  std::string echo_name = prefix + options.echo_suffix;
   rc.echo_file = std::fopen(echo_name.c_str(), "w");
   if (rc.echo_file == nullptr) {
     std::string msg = format("Can't open input echo file, %s.", echo_name.c_str());
@@ -73,6 +118,9 @@ bool process_file_names(run_context& rc, int argc, char** argv) {
     return false;
   }
   std::fprintf(rc.console, "\tEcho with errors file: %s\n", echo_name.c_str());
+  // Block-buffered for speed; flushed at every stage end, stop and exit.
+  std::setvbuf(rc.echo_file, nullptr, _IOFBF, 1 << 16);
+  if (!options.data_file) return true;
   rc.data_file = std::fopen("Kalvo.tmp", "w");
   if (rc.data_file == nullptr) {
     std::string msg = format("Can't open temporary data file, %s.", "Kalvo.tmp");
@@ -83,8 +131,6 @@ bool process_file_names(run_context& rc, int argc, char** argv) {
     rc.echo_file = nullptr;
     return false;
   }
-  // Block-buffered for speed; flushed at every stage end, stop and exit.
-  std::setvbuf(rc.echo_file, nullptr, _IOFBF, 1 << 16);
   std::setvbuf(rc.data_file, nullptr, _IOFBF, 1 << 20);
   return true;
 }
@@ -145,6 +191,11 @@ void clean_up(run_context& rc, model& m) {
 }
 
 int run_program(int argc, char** argv, FILE* console) {
+  return run_program(argc, argv, console, run_options{});
+}
+
+int run_program(int argc, char** argv, FILE* console, const run_options& options) {
+  stage_times times;
   run_context rc;
   rc.console = console;
   model m;
@@ -152,31 +203,46 @@ int run_program(int argc, char** argv, FILE* console) {
   try {
     initialize(rc, m);
     std::fputs("Process file names...\n", console);
-    if (!process_file_names(rc, argc, argv)) return 1;
+    if (!process_file_names(rc, argc, argv, options)) return 1;
     std::fputs("Running DIRUDERERO.\n\nProcessing flow and transport data file.\n\n",
                rc.echo_file);
     rc.simulation_period = 0;
     for (;;) {
       reset_period(rc, m);
       std::fputs("Read input...\n", console);
-      if (read_input(rc, m) == -1) break;
-      if (rc.simulation_period > 0) write_thru(rc, false);
+      times.begin();
+      const int read_status = read_input(rc, m);
+      times.end(stage_times::read);
+      if (read_status == -1) break;
+      if (rc.simulation_period > 0 && options.data_file) write_thru(rc, false);
       if (rc.simulation_period == 0 && !m.s.flow_only && rc.input_error == 0) {
         check_chemistry_files(rc);
       }
       flush_outputs(rc);
       std::fputs("Accumulate...\n", console);
+      times.begin();
       accumulate(rc, m);
+      times.end(stage_times::accumulate);
       flush_outputs(rc);
       std::fputs("Check properties...\n", console);
+      times.begin();
       check_properties(rc, m);
+      times.end(stage_times::check);
       flush_outputs(rc);
-      std::fputs("Write qor...\n", console);
-      write_data_file(rc, m);
+      std::fputs(options.output_progress, console);
+      times.begin();
+      if (options.output) {
+        options.output(rc, m);
+      } else {
+        write_data_file(rc, m);
+      }
       flush_outputs(rc);
+      times.end(stage_times::write);
       rc.simulation_period++;
+      if (options.first_period_only) break;
     }
-    write_thru(rc, true);
+    if (options.data_file) write_thru(rc, true);
+    if (options.end_of_run) options.end_of_run(rc, m);
     std::fputs("Clean up...\n", console);
     std::fputs("\nDIRUDERERO done.\n\n", rc.echo_file);
     clean_up(rc, m);

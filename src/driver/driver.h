@@ -3,20 +3,47 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 
 #include "driver/run_context.h"
 #include "model/model.h"
 
 namespace dr {
 
+// What a run opens and what it does after the checks of a period. The
+// defaults are the program's: the echo file prefix.log, the data file
+// Kalvo.tmp, its records for every period and the end-of-period records.
+// Another front end (the model preview) reads, accumulates and checks the
+// same way and chooses its own output.
+struct run_options {
+  // Printed when the command line is not `program prefix [database_file]`.
+  const char* usage_line = "Usage: kalvoinput prefix [database_file]\n";
+  // The echo file is the prefix followed by this.
+  const char* echo_suffix = ".log";
+  // Open Kalvo.tmp and write its end-of-period records. Without it the
+  // file is neither opened nor truncated.
+  bool data_file = true;
+  // The progress line and the output stage of each period; an empty
+  // `output` writes the period's records to the data file.
+  const char* output_progress = "Write qor...\n";
+  std::function<void(run_context&, model&)> output;
+  // Leave the period loop after the first period's output stage.
+  bool first_period_only = false;
+  // Called once after the period loop, before the clean-up (after the final
+  // end-of-period record when the data file is open).
+  std::function<void(run_context&, model&)> end_of_run;
+};
+
 // Runs the whole program; returns the exit status. `console` is the
 // standard error stream in the program, any stream in tests.
 int run_program(int argc, char** argv, FILE* console);
+int run_program(int argc, char** argv, FILE* console, const run_options& options);
 
 void initialize(run_context& rc, model& m);
 // Opens the files; false (after its console message) when the program must
 // end with status 1.
 bool process_file_names(run_context& rc, int argc, char** argv);
+bool process_file_names(run_context& rc, int argc, char** argv, const run_options& options);
 void check_chemistry_files(run_context& rc);
 void reset_period(run_context& rc, model& m);
 void clean_up(run_context& rc, model& m);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "driver/diagnostics.h"
+#include "driver/memory.h"
 
 namespace dr {
 
@@ -56,6 +57,9 @@ void expand_uniform_axis(run_context& rc, grid& g, int a) {
   }
   const double step = (last - first) / (count - 1);
   try {
+    // An axis of count nodes makes at least count cells: an axis whose
+    // cells cannot fit is refused before its coordinates are made.
+    if (!fits_memory(static_cast<std::size_t>(count), sizeof(cell))) throw std::bad_alloc();
     g.coord.resize(static_cast<std::size_t>(count));
   } catch (const std::exception&) {  // std::bad_alloc or std::length_error
     error_msg(rc, format("Allocating grid %d, %d.", a, count));
@@ -79,6 +83,7 @@ bool expand_uniform_overlay(run_context& rc, grid_overlay& o, char letter) {
   const double first = o.coord[0];
   const double last = o.coord[1];
   try {
+    if (!fits_memory(static_cast<std::size_t>(count), sizeof(cell))) throw std::bad_alloc();
     o.coord.resize(static_cast<std::size_t>(count));
   } catch (const std::exception&) {
     malloc_error(rc);
@@ -194,7 +199,9 @@ void grid_setup(run_context& rc, model& m) {
   const std::int64_t total =
       static_cast<std::int64_t>(m.nx) * m.ny * static_cast<std::int64_t>(m.nz);
   try {
-    if (total > INT_MAX) throw std::bad_alloc();
+    if (total > INT_MAX || !fits_memory(static_cast<std::size_t>(total), sizeof(cell))) {
+      throw std::bad_alloc();
+    }
     m.cells = std::vector<cell>(static_cast<std::size_t>(total));
   } catch (const std::exception&) {
     error_msg(rc, "Not enough memory to allocate work space for entire domain.");

@@ -1,10 +1,14 @@
 #include "input/property.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 #include "driver/diagnostics.h"
+#include "driver/memory.h"
 #include "input/numbers.h"
 
 namespace dr {
@@ -29,6 +33,11 @@ bool read_line_list(const char* text, std::vector<double>& values) {
       n = static_cast<int>(count);
     } else if (!parse_double(token, v)) {
       return false;
+    }
+    // A repeat count beyond the memory of the machine stops the run as
+    // exhausted memory, before anything is allocated.
+    if (!fits_memory(values.size() + static_cast<std::size_t>(n), sizeof(double))) {
+      throw std::bad_alloc();
     }
     values.insert(values.end(), static_cast<std::size_t>(n), v);
   }
@@ -69,6 +78,12 @@ int read_property_file(run_context& rc, model& m, const char* text,
   const char* pos = text;
   copy_token(name, pos);
   FILE* f = std::fopen(name.c_str(), "r");
+  // A directory opens on some systems but holds no values to read.
+  struct stat st;
+  if (f != nullptr && (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
+    std::fclose(f);
+    f = nullptr;
+  }
   if (f == nullptr) {
     error_msg(rc, format("Can't open file, %s.", name.c_str()), true);
   }

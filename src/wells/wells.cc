@@ -171,6 +171,10 @@ int allocate_wells(run_context& rc, model& m) {
         const cell& c = m.cells[column + static_cast<std::size_t>(kk) * layer];
         const double z1 = c.cell_zone.z1, z2 = c.cell_zone.z2, zn = c.z;
         const double lo = std::max(z1, bottom), hi = std::min(z2, top);
+        // An interval that only touches the node's cell (it ends on the cell
+        // boundary) does not reach the node: it must not wipe the lengths
+        // an earlier interval gave the node.
+        if (hi <= lo) continue;
         const std::size_t s = static_cast<std::size_t>(kk);
         // A column of one node has no vertical extent to share.
         if (z2 > z1) fraction[s] += (hi - lo) / (z2 - z1);

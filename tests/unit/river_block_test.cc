@@ -144,7 +144,7 @@ TEST(RiverBlock, ErrorsOfPointsAndValues) {
 
 TEST(RiverBlock, UnknownOptionThenRecovery) {
   // After the two reports of the unknown option, the recovery reports the
-  // point line it skips; the option line it stops at is read as usual.
+  // point line it skips; the option line it stops at is passed over too.
   test::deck d("RIVER 1\n0 0\n-foo 1\n5 5\n-width 3\nEND\n");
   read_input(d.rc, d.m);
   EXPECT_EQ(d.rc.input_error, 3);
@@ -156,7 +156,7 @@ TEST(RiverBlock, UnknownOptionThenRecovery) {
                 "ERROR: Expected a keyword or option.\n"
                 "ERROR: 5 5\n");
   ASSERT_EQ(d.m.rivers[0].count_points(), 1);
-  EXPECT_EQ(d.m.rivers[0].points[0].width, 3);
+  EXPECT_FALSE(d.m.rivers[0].points[0].width_defined);
   EXPECT_EQ(d.rc.next_keyword, KW_END);
 }
 

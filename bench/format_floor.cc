@@ -1,0 +1,245 @@
+// The formatting floor of a data file: the least time in which its text can
+// be produced from its numbers and written out.
+//
+// Usage: format_floor [benchmark flags] KALVO_FILE
+//
+// The file (a Kalvo.tmp written by the program) is split once, outside the
+// timing, into literal text and numbers: every blank-delimited word of the
+// form [-]d.d...e[+-]dd is a double with its precision, every word of
+// digits (before a blank or a "*" repeat mark) an integer. A word is taken
+// as a number only if the formatter below gives back exactly its text;
+// everything else (comment lines, keywords, padding blanks, %g values) is
+// literal text and is copied. The benchmark then rebuilds the whole file
+// into a 1 MiB buffer with std::to_chars and memcpy and writes it with
+// fwrite to KALVO_FILE.floor, and checks once that the copy is the original
+// byte for byte. Its time is the floor; the program's end-to-end time on
+// the same deck divided by it is the ratio bench/run.sh reports.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct op {
+  enum kind_t : unsigned char { literal, real, integer } kind;
+  unsigned char precision = 0;
+  std::size_t offset = 0;  // literal: position in the file text
+  std::size_t length = 0;  // literal: length
+  double d = 0;
+  int i = 0;
+};
+
+std::string file_text;
+std::vector<op> ops;
+std::string floor_path;
+std::size_t count_reals = 0, count_integers = 0;
+
+char* put_real(char* out, double v, int precision) {
+  return std::to_chars(out, out + 64, v, std::chars_format::scientific, precision).ptr;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The number of digits after the point if `w` is a %e word, else -1.
+int scientific_precision(const std::string& w) {
+  std::size_t p = 0;
+  if (p < w.size() && w[p] == '-') ++p;
+  if (p + 1 >= w.size() || !is_digit(w[p]) || w[p + 1] != '.') return -1;
+  p += 2;
+  std::size_t digits_start = p;
+  while (p < w.size() && is_digit(w[p])) ++p;
+  int precision = static_cast<int>(p - digits_start);
+  if (p + 3 > w.size() || w[p] != 'e' || (w[p + 1] != '+' && w[p + 1] != '-')) return -1;
+  p += 2;
+  std::size_t exp_start = p;
+  while (p < w.size() && is_digit(w[p])) ++p;
+  if (p != w.size() || p - exp_start < 2) return -1;
+  return precision;
+}
+
+void add_literal(std::size_t from, std::size_t to) {
+  if (to <= from) return;
+  if (!ops.empty() && ops.back().kind == op::literal &&
+      ops.back().offset + ops.back().length == from) {
+    ops.back().length += to - from;
+    return;
+  }
+  op o{op::literal};
+  o.offset = from;
+  o.length = to - from;
+  ops.push_back(o);
+}
+
+void split(const std::string& t) {
+  std::size_t literal_start = 0;
+  std::size_t p = 0;
+  const std::size_t n = t.size();
+  while (p < n) {
+    // A word starts at the beginning of a line, after a blank or a "*".
+    const bool boundary = p == 0 || t[p - 1] == ' ' || t[p - 1] == '\n' || t[p - 1] == '\t' ||
+                          t[p - 1] == '*';
+    if (!boundary || !(is_digit(t[p]) || t[p] == '-')) {
+      ++p;
+      continue;
+    }
+    std::size_t e = p;
+    while (e < n && t[e] != ' ' && t[e] != '\n' && t[e] != '\t' && t[e] != '*') ++e;
+    const std::string w = t.substr(p, e - p);
+    char buf[80];
+    int precision = scientific_precision(w);
+    if (precision >= 0 && precision < 40) {
+      const double v = std::strtod(w.c_str(), nullptr);
+      char* end = put_real(buf, v, precision);
+      if (static_cast<std::size_t>(end - buf) == w.size() && std::memcmp(buf, w.data(), w.size()) == 0) {
+        add_literal(literal_start, p);
+        op o{op::real};
+        o.d = v;
+        o.precision = static_cast<unsigned char>(precision);
+        ops.push_back(o);
+        ++count_reals;
+        literal_start = p = e;
+        continue;
+      }
+    } else if (w.size() < 10 && (e == n || t[e] == ' ' || t[e] == '\n' || t[e] == '*')) {
+      int v = 0;
+      auto r = std::from_chars(w.data(), w.data() + w.size(), v);
+      if (r.ec == std::errc() && r.ptr == w.data() + w.size()) {
+        char* end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+        if (static_cast<std::size_t>(end - buf) == w.size() && std::memcmp(buf, w.data(), w.size()) == 0) {
+          add_literal(literal_start, p);
+          op o{op::integer};
+          o.i = v;
+          ops.push_back(o);
+          ++count_integers;
+          literal_start = p = e;
+          continue;
+        }
+      }
+    }
+    p = e;
+  }
+  add_literal(literal_start, n);
+}
+
+// Rebuilds the file into `out` through a 1 MiB buffer.
+void rebuild(FILE* out) {
+  static char buffer[1 << 20];
+  std::size_t pos = 0;
+  const char* text = file_text.data();
+  for (const op& o : ops) {
+    if (o.kind == op::literal) {
+      std::size_t len = o.length;
+      const char* src = text + o.offset;
+      while (len > 0) {
+        if (pos == sizeof buffer) {
+          std::fwrite(buffer, 1, pos, out);
+          pos = 0;
+        }
+        const std::size_t chunk = std::min(len, sizeof buffer - pos);
+        std::memcpy(buffer + pos, src, chunk);
+        pos += chunk;
+        src += chunk;
+        len -= chunk;
+      }
+      continue;
+    }
+    if (pos + 64 > sizeof buffer) {
+      std::fwrite(buffer, 1, pos, out);
+      pos = 0;
+    }
+    char* p = buffer + pos;
+    p = o.kind == op::real ? put_real(p, o.d, o.precision) : std::to_chars(p, p + 16, o.i).ptr;
+    pos = static_cast<std::size_t>(p - buffer);
+  }
+  std::fwrite(buffer, 1, pos, out);
+}
+
+bool load(const char* path) {
+  FILE* f = std::fopen(path, "rb");
+  if (f == nullptr) return false;
+  std::fseek(f, 0, SEEK_END);
+  const long size = std::ftell(f);
+  std::fseek(f, 0, SEEK_SET);
+  file_text.resize(static_cast<std::size_t>(size));
+  const std::size_t got = std::fread(file_text.data(), 1, file_text.size(), f);
+  std::fclose(f);
+  if (got != file_text.size()) return false;
+  split(file_text);
+  return true;
+}
+
+// One rebuild into a fresh file, then a byte-for-byte comparison.
+bool verify() {
+  FILE* out = std::fopen(floor_path.c_str(), "wb");
+  if (out == nullptr) return false;
+  rebuild(out);
+  std::fclose(out);
+  FILE* in = std::fopen(floor_path.c_str(), "rb");
+  if (in == nullptr) return false;
+  std::string copy(file_text.size() + 1, '\0');
+  const std::size_t got = std::fread(copy.data(), 1, copy.size(), in);
+  std::fclose(in);
+  return got == file_text.size() && std::memcmp(copy.data(), file_text.data(), got) == 0;
+}
+
+void BM_format_floor(benchmark::State& state) {
+  for (auto _ : state) {
+    FILE* out = std::fopen(floor_path.c_str(), "wb");
+    if (out == nullptr) {
+      state.SkipWithError("cannot open the output file");
+      return;
+    }
+    std::setvbuf(out, nullptr, _IONBF, 0);  // the rebuild buffers itself
+    rebuild(out);
+    std::fclose(out);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(file_text.size()));
+  state.counters["reals"] = static_cast<double>(count_reals);
+  state.counters["integers"] = static_cast<double>(count_integers);
+}
+
+// The formatting alone, into memory (no write), for comparison.
+void BM_format_only(benchmark::State& state) {
+  FILE* out = std::fopen("/dev/null", "wb");
+  for (auto _ : state) rebuild(out);
+  std::fclose(out);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(file_text.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: format_floor [benchmark flags] KALVO_FILE\n");
+    return 2;
+  }
+  if (!load(argv[1])) {
+    std::fprintf(stderr, "format_floor: cannot read %s\n", argv[1]);
+    return 1;
+  }
+  floor_path = std::string(argv[1]) + ".floor";
+  if (!verify()) {
+    std::fprintf(stderr, "format_floor: the rebuilt text differs from %s\n", argv[1]);
+    return 1;
+  }
+  std::fprintf(stderr, "format_floor: %s: %zu bytes, %zu reals, %zu integers, rebuilt exactly\n",
+               argv[1], file_text.size(), count_reals, count_integers);
+  benchmark::RegisterBenchmark("format_floor", BM_format_floor)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(2.0);
+  benchmark::RegisterBenchmark("format_only", BM_format_only)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(2.0);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::remove(floor_path.c_str());
+  return 0;
+}

@@ -1,0 +1,50 @@
+# Installation and the Debian package.
+#
+#   cmake --install <build> [--prefix <dir>]      (DESTDIR is honoured)
+#   cpack --config <build>/CPackConfig.cmake      (builds the .deb)
+#
+# Installs the program (and the model preview when it is built), the
+# manual page diruderero(1), the user guide and the example models.
+
+include(GNUInstallDirs)
+
+install(TARGETS diruderero RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(TARGET diruderero-preview)
+  install(TARGETS diruderero-preview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+
+install(FILES ${PROJECT_SOURCE_DIR}/docs/diruderero.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}
+        RENAME diruderero-user-guide.md)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+set(CPACK_GENERATOR "DEB")
+set(CPACK_PACKAGE_NAME "diruderero")
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "DIRUDERERO developers")
+set(CPACK_PACKAGE_CONTACT "DIRUDERERO developers <diruderero@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "input preprocessor of a 3-D groundwater flow and solute-transport simulator")
+set(CPACK_PACKAGE_DESCRIPTION
+    "DIRUDERERO reads a keyword data file (prefix.trans.dat) of one or more\n\
+simulation periods, builds a finite-difference model on a rectilinear grid\n\
+(media, initial heads and chemistry, boundary conditions, wells and rivers),\n\
+checks it, echoes the input with every error and warning to prefix.log and\n\
+writes the simulator's fixed-form data file Kalvo.tmp.")
+set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "DIRUDERERO developers <diruderero@localhost>")
+set(CPACK_DEBIAN_PACKAGE_SECTION "science")
+set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+# The polygon clipper is linked as a shared library; name its runtime
+# package explicitly, and let dpkg-shlibdeps add the C and C++ runtime
+# libraries when it is available.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpolyclipping22")
+find_program(DIRUDERERO_DPKG_SHLIBDEPS dpkg-shlibdeps)
+if(DIRUDERERO_DPKG_SHLIBDEPS)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+include(CPack)
