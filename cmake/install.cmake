@@ -4,7 +4,8 @@
 #   cpack --config <build>/CPackConfig.cmake      (builds the .deb)
 #
 # Installs the program (and the model preview when it is built), the
-# manual page diruderero(1), the user guide and the example models.
+# manual page diruderero(1), the user guide (and the preview's guide) and
+# the example models.
 
 include(GNUInstallDirs)
 
@@ -20,6 +21,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.md
         RENAME diruderero-user-guide.md)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The guide of the model preview, with its pictures, beside the user guide.
+if(TARGET diruderero-preview AND EXISTS ${PROJECT_SOURCE_DIR}/docs/preview.md)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/preview.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images/
+          DESTINATION ${CMAKE_INSTALL_DOCDIR}/images)
+endif()
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "diruderero")
@@ -39,12 +46,22 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "DIRUDERERO developers <diruderero@localhost>")
 set(CPACK_DEBIAN_PACKAGE_SECTION "science")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
-# The polygon clipper is linked as a shared library; name its runtime
-# package explicitly, and let dpkg-shlibdeps add the C and C++ runtime
-# libraries when it is available.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpolyclipping22")
+# The runtime libraries (the polygon clipper, the C and C++ libraries) are
+# found by dpkg-shlibdeps; without it, the polygon clipper's runtime package
+# is named by hand.
 find_program(DIRUDERERO_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(DIRUDERERO_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+else()
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpolyclipping22")
 endif()
+# The packaged programs carry no debugging information.
+set(CPACK_STRIP_FILES ON)
 include(CPack)
+
+# `cmake --install` into a scratch prefix, and the installed program run.
+if(DIRUDERERO_TESTS)
+  add_test(NAME install.layout
+    COMMAND bash ${PROJECT_SOURCE_DIR}/tests/check_install.sh ${CMAKE_COMMAND}
+            ${PROJECT_BINARY_DIR} ${PROJECT_VERSION})
+endif()

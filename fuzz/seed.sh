@@ -11,10 +11,33 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 fuzz=$root/fuzz
 mkdir -p "$fuzz/corpus" "$fuzz/regressions"
 shopt -s nullglob
+sep=$'\n@@@FILE@@@\n'
 for f in "$root"/tests/decks/*/*.trans.dat "$root"/examples/*/*.trans.dat; do
-  dir=$(basename "$(dirname "$f")")
-  kind=$(basename "$(dirname "$(dirname "$f")")")
-  cp "$f" "$fuzz/corpus/seed-$kind-$dir-$(basename "$f")"
+  dir=$(dirname "$f")
+  kind=$(basename "$(dirname "$dir")")
+  prefix=$(basename "$f" .trans.dat)
+  out="$fuzz/corpus/seed-$kind-$(basename "$dir")-$(basename "$f")"
+  # A property file of the deck's directory (the first one the deck names
+  # after a file word) becomes the harness' prop.dat, the prefix's head
+  # file its fuzz.head.dat; the deck is rewritten to name them so.
+  prop=$(sed 's/#.*//' "$f" | grep -oiE '(^|[[:space:]])f[a-z]*[[:space:]]+[^[:space:],;]+' |
+         awk '{print $2}' | grep -vx "$prefix.head.dat" |
+         while read -r n; do [ -f "$dir/$n" ] && echo "$n"; done | head -1 || true)
+  deck=$(cat "$f"; echo x)
+  deck=${deck%x}
+  [ -n "$prop" ] && deck=${deck//"$prop"/prop.dat}
+  [ -f "$dir/$prefix.head.dat" ] && deck=${deck//"$prefix.head.dat"/fuzz.head.dat}
+  {
+    printf '%s' "$deck"
+    if [ -n "$prop" ] || [ -f "$dir/$prefix.head.dat" ]; then
+      printf '%s' "$sep"
+      [ -n "$prop" ] && cat "$dir/$prop"
+    fi
+    if [ -f "$dir/$prefix.head.dat" ]; then
+      printf '%s' "$sep"
+      cat "$dir/$prefix.head.dat"
+    fi
+  } >"$out"
 done
 
 dict=$fuzz/diruderero.dict
@@ -44,6 +67,8 @@ dict=$fuzz/diruderero.dict
   echo '"prop.dat"'
   echo '"fuzz.head.dat"'
   echo '"dir"'
+  echo '"."'
+  echo '"/dev/zero"'
   echo '"file"'
   echo '"\x0a@@@FILE@@@\x0a"'
   echo '# Number forms and separators.'

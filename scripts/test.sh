@@ -14,3 +14,14 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$jobs"
 fi
+# A short fuzzing campaign of the whole program (clang, libFuzzer); skipped
+# with a message where clang cannot be had. SKIP_FUZZ=1 skips it.
+if [ "${SKIP_FUZZ:-0}" != 1 ]; then
+  status=0
+  FUZZ_BUILD_DIR="$root/build/fuzz-smoke" "$root/scripts/fuzz.sh" "${FUZZ_SECONDS:-90}" 2 || status=$?
+  if [ $status -eq 2 ]; then
+    echo "test.sh: SKIPPED the fuzzing smoke campaign: clang with libFuzzer is not available" >&2
+  elif [ $status -ne 0 ]; then
+    exit $status
+  fi
+fi

@@ -33,6 +33,21 @@ inline long range_count(const node_range& r) {
   return static_cast<long>(r.i2 - r.i1 + 1) * (r.j2 - r.j1 + 1) * (r.k2 - r.k1 + 1);
 }
 
+// Whether `p` evaluates at every member of a range of `count` nodes or
+// elements: then distributing it over the range neither fails nor reports.
+inline bool evaluable_everywhere(const property& p, long count) {
+  switch (p.type) {
+    case FIXED:
+      return !p.values.empty();
+    case LINEAR:
+      return p.values.size() >= 2;
+    case ZONE:
+      return p.count_values() == count;
+    default:
+      return false;
+  }
+}
+
 // Evaluates `p` onto every node of `r` selected by `mask` (and, with the
 // restriction on, whose face slot `face` holds `bc_type`); `store` writes
 // the value and its defined flag into the cell. 1 on success, 0 on failure.

@@ -1,5 +1,8 @@
 #include "accumulate/media_ic_setup.h"
 
+#include <cstddef>
+#include <iterator>
+
 #include "accumulate/distribute.h"
 #include "driver/diagnostics.h"
 #include "grid/zones.h"
@@ -99,6 +102,50 @@ int setup_chemistry_ic(run_context& rc, model& m) {
       continue;
     }
     const property* mask = def.mask ? &*def.mask : nullptr;
+    // When none of the definition's properties can fail, one pass over
+    // the zone gives every node all of them, in the order of the slots:
+    // the same cells as one pass per property.
+    const long count = range_count(*r);
+    bool one_pass = mask == nullptr || evaluable_everywhere(*mask, count);
+    const slot* present[std::size(slots)];
+    const property* props[std::size(slots)];
+    std::size_t n_present = 0;
+    for (const slot& s : slots) {
+      const std::optional<property>& p = def.*(s.prop);
+      if (!p) continue;
+      if (!evaluable_everywhere(*p, count)) one_pass = false;
+      present[n_present] = &s;
+      props[n_present++] = &*p;
+    }
+    if (one_pass) {
+      // A FIXED mix is the same at every node: evaluated once.
+      mix fixed[std::size(slots)];
+      for (std::size_t t = 0; t < n_present; ++t) {
+        if (props[t]->type == FIXED) get_property_mix(m.cells.front(), *props[t], 0, fixed[t]);
+      }
+      int index = 0;
+      for (int k = r->k1; k <= r->k2; ++k) {
+        for (int j = r->j1; j <= r->j2; ++j) {
+          cell* row = &m.cells[static_cast<std::size_t>(j) * m.nx +
+                               static_cast<std::size_t>(k) * m.nx * m.ny];
+          for (int i = r->i1; i <= r->i2; ++i, ++index) {
+            cell& c = row[i];
+            double mask_value = 1.0;
+            if (mask != nullptr) get_property_value(c, *mask, index, mask_value);
+            if (mask_value == 0.0) continue;
+            for (std::size_t t = 0; t < n_present; ++t) {
+              if (props[t]->type == FIXED) {
+                c.*(present[t]->value) = fixed[t];
+              } else {
+                get_property_mix(c, *props[t], index, c.*(present[t]->value));
+              }
+              c.*(present[t]->defined) = 1;
+            }
+          }
+        }
+      }
+      continue;
+    }
     for (const slot& s : slots) {
       const std::optional<property>& p = def.*(s.prop);
       if (!p) continue;
@@ -157,6 +204,58 @@ int setup_media(run_context& rc, model& m) {
       break;
     }
     const property* mask = def.mask ? &*def.mask : nullptr;
+    // When none of the definition's properties can fail, one pass over
+    // the zone gives every element all of them, in the order of the slots
+    // (a later slot overwrites an earlier one's field): the same cells as
+    // one pass per property.
+    const long count = range_count(*r);
+    bool one_pass = mask == nullptr || evaluable_everywhere(*mask, count);
+    const slot* present[std::size(slots)];
+    const property* props[std::size(slots)];
+    std::size_t n_present = 0;
+    for (const slot& s : slots) {
+      const std::optional<property>& p = def.*(s.prop);
+      if (!p) continue;
+      if (!evaluable_everywhere(*p, count)) one_pass = false;
+      present[n_present] = &s;
+      props[n_present++] = &*p;
+    }
+    if (one_pass) {
+      // A FIXED value is the same at every element: evaluated once.
+      double fixed_d[std::size(slots)] = {};
+      int fixed_i[std::size(slots)] = {};
+      for (std::size_t t = 0; t < n_present; ++t) {
+        if (props[t]->type != FIXED) continue;
+        get_element_property_value(m.cells.front(), *props[t], 0, fixed_d[t], fixed_i[t]);
+      }
+      int index = 0;
+      for (int k = r->k1; k <= r->k2; ++k) {
+        for (int j = r->j1; j <= r->j2; ++j) {
+          cell* row = &m.cells[static_cast<std::size_t>(j) * m.nx +
+                               static_cast<std::size_t>(k) * m.nx * m.ny];
+          for (int i = r->i1; i <= r->i2; ++i, ++index) {
+            cell& c = row[i];
+            double mask_value = 1.0;
+            int ignored = 0;
+            if (mask != nullptr) get_element_property_value(c, *mask, index, mask_value, ignored);
+            if (mask_value == 0.0) continue;
+            for (std::size_t t = 0; t < n_present; ++t) {
+              const slot& s = *present[t];
+              double d = fixed_d[t];
+              int iv = fixed_i[t];
+              if (props[t]->type != FIXED) get_element_property_value(c, *props[t], index, d, iv);
+              if (s.integer) {
+                c.*(s.ivalue) = iv;
+              } else {
+                c.*(s.value) = d;
+              }
+              c.*(s.defined) = 1;
+            }
+          }
+        }
+      }
+      continue;
+    }
     for (const slot& s : slots) {
       const std::optional<property>& p = def.*(s.prop);
       if (!p) continue;

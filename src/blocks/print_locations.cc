@@ -29,6 +29,8 @@ const char* const print_location_options[] = {
 };
 constexpr option_list opts = make_options(print_location_options);
 
+// A -print that yields no property is reported (and counted) like a failed
+// mask, so that a broken print definition cannot pass unnoticed.
 const property_messages print_msg{"Zone has not been defined for -print %s",
                                   "Print has been redefined %s", "Reading print %s"};
 const property_messages mask_msg{"Zone has not been defined for mask %s",

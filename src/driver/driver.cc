@@ -108,7 +108,7 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   std::fprintf(rc.console, "\tFlow and transport data file: %s\n",
                rc.transport_file_name.c_str());
   rc.chemistry_file_name = prefix + ".chem.dat";
-  std::string echo_name = prefix + options.echo_suffix;
+  std::string echo_name = prefix + ".log";
   rc.echo_file = std::fopen(echo_name.c_str(), "w");
   if (rc.echo_file == nullptr) {
     std::string msg = format("Can't open input echo file, %s.", echo_name.c_str());

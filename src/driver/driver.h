@@ -18,8 +18,6 @@ namespace dr {
 struct run_options {
   // Printed when the command line is not `program prefix [database_file]`.
   const char* usage_line = "Usage: kalvoinput prefix [database_file]\n";
-  // The echo file is the prefix followed by this.
-  const char* echo_suffix = ".log";
   // Open Kalvo.tmp and write its end-of-period records. Without it the
   // file is neither opened nor truncated.
   bool data_file = true;

@@ -8,7 +8,10 @@
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <utility>
 #include <vector>
+
+#include <sys/mman.h>
 
 #include "driver/diagnostics.h"
 #include "driver/memory.h"
@@ -16,6 +19,18 @@
 namespace dr {
 
 namespace {
+
+// Asks the system to back the whole 2 MiB pages inside [p, p + bytes) with
+// huge pages: the cell array is touched in long passes, so fewer page
+// faults and fewer TLB misses. Only a hint; nothing depends on it.
+void advise_huge_pages([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t huge = std::uintptr_t{1} << 21;
+  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + huge - 1) & ~(huge - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(huge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
 
 void count_error(run_context& rc, const std::string& text) {
   error_msg(rc, text);
@@ -202,7 +217,13 @@ void grid_setup(run_context& rc, model& m) {
     if (total > INT_MAX || !fits_memory(static_cast<std::size_t>(total), sizeof(cell))) {
       throw std::bad_alloc();
     }
-    m.cells = std::vector<cell>(static_cast<std::size_t>(total));
+    // Reserved first, so that the pages can be advised before the cells
+    // are constructed in them.
+    std::vector<cell> cells;
+    cells.reserve(static_cast<std::size_t>(total));
+    advise_huge_pages(cells.data(), static_cast<std::size_t>(total) * sizeof(cell));
+    cells.resize(static_cast<std::size_t>(total));
+    m.cells = std::move(cells);
   } catch (const std::exception&) {
     error_msg(rc, "Not enough memory to allocate work space for entire domain.");
     malloc_error(rc);

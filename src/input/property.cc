@@ -77,13 +77,11 @@ int read_property_file(run_context& rc, model& m, const char* text,
   std::string name;
   const char* pos = text;
   copy_token(name, pos);
-  FILE* f = std::fopen(name.c_str(), "r");
-  // A directory opens on some systems but holds no values to read.
+  // Only a regular file is opened: a directory holds no values, and a
+  // device or pipe (/dev/zero, /dev/urandom, a FIFO) may block or never end.
   struct stat st;
-  if (f != nullptr && (fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode))) {
-    std::fclose(f);
-    f = nullptr;
-  }
+  FILE* f = nullptr;
+  if (stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) f = std::fopen(name.c_str(), "r");
   if (f == nullptr) {
     error_msg(rc, format("Can't open file, %s.", name.c_str()), true);
   }

@@ -34,7 +34,6 @@ void write_preview(run_context& rc, model& m) {
 int run_preview(int argc, char** argv, FILE* console) {
   run_options options;
   options.usage_line = "Usage: diruderero-preview prefix [database_file]\n";
-  options.echo_suffix = ".preview.log";
   options.data_file = false;
   options.output_progress = "Write preview...\n";
   options.output = write_preview;

@@ -11,9 +11,9 @@
 namespace dr {
 
 // Runs the preview; returns the exit status (0, or 1 after input errors or
-// a file that could not be written). The echo goes to prefix.preview.log;
-// Kalvo.tmp and prefix.log are neither opened nor touched, so the files of
-// the last run of the program stay as they were.
+// a file that could not be written). The echo goes to prefix.log, as in the
+// program, and holds the first period only; Kalvo.tmp is neither opened nor
+// touched.
 int run_preview(int argc, char** argv, FILE* console);
 
 // The output stage of the preview: prefix.vtr, prefix.rivers.vtp and

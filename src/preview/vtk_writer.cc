@@ -107,10 +107,8 @@ void element_array(text_out& out, const char* type, const char* name,
 }
 
 template <class Value>
-void node_array(text_out& out, const char* type, const char* name, const model& m,
-                Value value) {
-  data_array(out, type, name, 1, m.cells.size(),
-             [&](std::size_t i) { return value(m.cells[i]); });
+void node_array(text_out& out, const char* type, const char* name, const model& m, Value value) {
+  data_array(out, type, name, 1, m.cells.size(), [&](std::size_t i) { return value(m.cells[i]); });
 }
 
 double defined_or_zero(double v, int defined) { return defined ? v : 0.0; }
@@ -169,8 +167,7 @@ bool write_grid_vtr(FILE* f, const model& m) {
   node_array(out, "Int32", "bc_type_z_face", m,
              [](const cell& c) { return c.bc_faces[2].bc_type; });
   node_array(out, "Int32", "print_chemistry", m, [](const cell& c) { return c.print_chem; });
-  node_array(out, "Int32", "print_xyz_chemistry", m,
-             [](const cell& c) { return c.print_xyz; });
+  node_array(out, "Int32", "print_xyz_chemistry", m, [](const cell& c) { return c.print_xyz; });
   out.text("      </PointData>\n");
 
   // A grid with a single node along an axis has no elements (VTK would
@@ -209,8 +206,7 @@ bool write_grid_vtr(FILE* f, const model& m) {
   for (int a = 0; a < 3; ++a) {
     const std::vector<double>& coord = m.grids[a].coord;
     const std::size_t count = static_cast<std::size_t>(m.grids[a].count_coord);
-    data_array(out, "Float64", axis_names[a], 1, count,
-               [&](std::size_t i) { return coord[i]; });
+    data_array(out, "Float64", axis_names[a], 1, count, [&](std::size_t i) { return coord[i]; });
   }
   out.text("      </Coordinates>\n");
   out.text("    </Piece>\n  </RectilinearGrid>\n</VTKFile>\n");
@@ -244,8 +240,7 @@ bool write_rivers_vtp(FILE* f, const model& m) {
   out.text("      <CellData>\n");
   const std::size_t n = contours.size();
   data_array(out, "Int32", "node", 1, n, [&](std::size_t i) { return contours[i].c->number; });
-  data_array(out, "Int32", "river", 1, n,
-             [&](std::size_t i) { return contours[i].piece->river; });
+  data_array(out, "Int32", "river", 1, n, [&](std::size_t i) { return contours[i].piece->river; });
   data_array(out, "Int32", "river_number", 1, n, [&](std::size_t i) {
     const std::size_t r = static_cast<std::size_t>(contours[i].piece->river);
     return r < m.rivers.size() ? m.rivers[r].number : -1;
@@ -303,8 +298,9 @@ bool write_wells_vtp(FILE* f, const model& m) {
            "\" NumberOfStrips=\"0\" NumberOfPolys=\"0\">\n");
   out.text("      <CellData>\n");
   data_array(out, "Int32", "well", 1, n, [&](std::size_t i) { return screens[i].w->number; });
-  data_array(out, "Float64", "rate", 1, n,
-             [&](std::size_t i) { return defined_or_zero(screens[i].w->q, screens[i].w->q_defined); });
+  data_array(out, "Float64", "rate", 1, n, [&](std::size_t i) {
+    return defined_or_zero(screens[i].w->q, screens[i].w->q_defined);
+  });
   out.text("      </CellData>\n");
 
   out.text("      <Points>\n");

@@ -2,6 +2,7 @@
 
 #include <clipper.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dr {
@@ -59,6 +60,8 @@ clip_frame::clip_frame(double extent) {
   if (std::isfinite(extent) && extent > 0) {
     int exponent = 0;
     std::frexp(extent, &exponent);  // extent < 2^exponent
+    // A vanishing extent keeps the scale finite (it then maps below 2^49).
+    exponent = std::max(exponent, lattice_bits - 1000);
     scale_ = std::ldexp(1.0, lattice_bits - exponent);
     inverse_ = std::ldexp(1.0, exponent - lattice_bits);
   }

@@ -6,7 +6,7 @@
 // coordinates are 64-bit integers, so every coordinate is mapped onto an
 // integer lattice by a clip_frame: multiplied by a power of two chosen from
 // the largest absolute coordinate of the model (`extent`) so that the
-// extent maps to at most 2^50 (about 1.1e15), and rounded. About 15
+// extent maps into [2^49, 2^50) (about 5.6e14 to 1.1e15), and rounded. About 15
 // significant digits of the model's extent survive, far more than the
 // areas and weights of the river pieces need, and the products the
 // clipper forms stay well inside its range. Because the factor is a power

@@ -9,12 +9,15 @@
 // fprintf writes of the other records.
 #pragma once
 
+#include <algorithm>
 #include <charconv>
 #include <concepts>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "driver/run_context.h"
 #include "model/model.h"
@@ -55,7 +58,13 @@ class data_buffer {
   data_buffer(const data_buffer&) = delete;
   data_buffer& operator=(const data_buffer&) = delete;
 
+  // Any length: a text longer than half the buffer goes out directly.
   void text(const char* s, std::size_t n) {
+    if (n > sizeof buf_ / 2) {
+      flush();
+      std::fwrite(s, 1, n, file_);
+      return;
+    }
     char* p = room(n);
     std::memcpy(p, s, n);
     pos_ += n;
@@ -87,6 +96,133 @@ class data_buffer {
   char buf_[1 << 16];
 };
 
+// Data-file text held in memory (the same interface as data_buffer), for
+// an array that is made in the same pass over the cells as the one before
+// it but written after it.
+class text_block {
+ public:
+  void text(const char* s, std::size_t n) {
+    std::memcpy(room(n), s, n);
+    pos_ += n;
+  }
+  void character(char c) {
+    *room(1) = c;
+    ++pos_;
+  }
+  void scientific(double v, int precision, int width, bool left) {
+    char* p = room(static_cast<std::size_t>(width) + 40);
+    pos_ = static_cast<std::size_t>(put_scientific(p, v, precision, width, left) - text_.data());
+  }
+  void integer(int v) {
+    char* p = room(12);
+    pos_ = static_cast<std::size_t>(put_integer(p, v) - text_.data());
+  }
+  void write_to(data_buffer& out) const { out.text(text_.data(), pos_); }
+
+ private:
+  char* room(std::size_t n) {
+    if (pos_ + n > text_.size()) text_.resize(std::max(2 * text_.size(), pos_ + n + 4096));
+    return text_.data() + pos_;
+  }
+  std::string text_;
+  std::size_t pos_ = 0;
+};
+
+// The run-length encoding of one node array of doubles, fed node by node
+// in cell order: runs "%20.12e " or "%d*%-20.12e ", six a line, the last
+// one ended by a newline. An inactive node repeats the held value (an
+// inactive first node gives 0.0).
+template <class Out>
+class node_double_runs {
+ public:
+  explicit node_double_runs(Out& out) : out_(out) { out_.text("     ", 5); }
+  void inactive() { value(held_); }
+  void value(double v) {
+    if (count_ == 0) {
+      held_ = v;
+      count_ = 1;
+      return;
+    }
+    if (v == held_) {
+      ++count_;
+      return;
+    }
+    put_run();
+    out_.character(' ');
+    held_ = v;
+    count_ = 1;
+    if (++runs_on_line_ > 5) {
+      out_.text("\n     ", 6);
+      runs_on_line_ = 0;
+    }
+  }
+  void finish() {
+    if (count_ > 0) put_run();
+    out_.character('\n');
+  }
+
+ private:
+  void put_run() {
+    if (count_ == 1) {
+      out_.scientific(held_, 12, 20, false);  // "%20.12e"
+    } else {
+      out_.integer(count_);  // "%d*%-20.12e"
+      out_.character('*');
+      out_.scientific(held_, 12, 20, true);
+    }
+  }
+  Out& out_;
+  double held_ = 0.0;
+  int count_ = 0;
+  int runs_on_line_ = 0;
+};
+
+// The run-length encoding of one node array of integers: runs "%d " or
+// "%d*%d ", six a line, the last one ended by a newline; an inactive node
+// is -1.
+template <class Out>
+class node_integer_runs {
+ public:
+  explicit node_integer_runs(Out& out) : out_(out) { out_.text("     ", 5); }
+  void inactive() { value(-1); }
+  void value(int v) {
+    if (count_ == 0) {
+      held_ = v;
+      count_ = 1;
+      return;
+    }
+    if (v == held_) {
+      ++count_;
+      return;
+    }
+    put_run();
+    out_.character(' ');
+    held_ = v;
+    count_ = 1;
+    if (++runs_on_line_ > 5) {
+      out_.text("\n     ", 6);
+      runs_on_line_ = 0;
+    }
+  }
+  void finish() {
+    if (count_ > 0) put_run();
+    out_.character('\n');
+  }
+
+ private:
+  void put_run() {
+    if (count_ > 1) {
+      out_.integer(count_);
+      out_.character('*');
+    }
+    out_.integer(held_);
+  }
+  Out& out_;
+  int held_ = 0;
+  int count_ = 0;
+  int runs_on_line_ = 0;
+};
+
 template <class Field>
 concept cell_double_field = std::invocable<const Field&, const cell&> &&
     std::convertible_to<std::invoke_result_t<const Field&, const cell&>, double>;
@@ -95,6 +231,10 @@ template <class Field>
 concept cell_integer_field = std::invocable<const Field&, const cell&> &&
     std::convertible_to<std::invoke_result_t<const Field&, const cell&>, int>;
 
+template <class Field>
+concept cell_mix_field = std::invocable<const Field&, const cell&> &&
+    std::convertible_to<std::invoke_result_t<const Field&, const cell&>, mix>;
+
 // One value per node, every node of the grid, in cell order. An active
 // node's value is field times factor; an inactive node repeats the held
 // value (an inactive first node gives 0.0). `field` is a pointer to a
@@ -102,44 +242,15 @@ concept cell_integer_field = std::invocable<const Field&, const cell&> &&
 template <cell_double_field Field>
 int write_node_doubles(run_context& rc, const model& m, const Field& field, double factor) {
   data_buffer out(rc.data_file);
-  out.text("     ", 5);
-  double held = 0.0;
-  int count = 0;
-  int runs_on_line = 0;
+  node_double_runs<data_buffer> runs(out);
   for (const cell& c : m.cells) {
-    const double value =
-        c.cell_active ? static_cast<double>(std::invoke(field, c)) * factor : held;
-    if (count == 0) {
-      held = value;
-      count = 1;
-    } else if (value == held) {
-      ++count;
+    if (c.cell_active) {
+      runs.value(static_cast<double>(std::invoke(field, c)) * factor);
     } else {
-      if (count == 1) {
-        out.scientific(held, 12, 20, false);  // "%20.12e "
-      } else {
-        out.integer(count);  // "%d*%-20.12e "
-        out.character('*');
-        out.scientific(held, 12, 20, true);
-      }
-      out.character(' ');
-      ++runs_on_line;
-      held = value;
-      count = 1;
-    }
-    if (runs_on_line > 5) {
-      out.text("\n     ", 6);
-      runs_on_line = 0;
+      runs.inactive();
     }
   }
-  if (count == 1) {
-    out.scientific(held, 12, 20, false);  // "%20.12e\n"
-  } else if (count > 1) {
-    out.integer(count);  // "%d*%-20.12e\n"
-    out.character('*');
-    out.scientific(held, 12, 20, true);
-  }
-  out.character('\n');
+  runs.finish();
   return 1;
 }
 
@@ -148,39 +259,127 @@ int write_node_doubles(run_context& rc, const model& m, const Field& field, doub
 template <cell_integer_field Field>
 int write_node_integers(run_context& rc, const model& m, const Field& field) {
   data_buffer out(rc.data_file);
-  out.text("     ", 5);
-  int held = 0;
-  int count = 0;
-  int runs_on_line = 0;
+  node_integer_runs<data_buffer> runs(out);
   for (const cell& c : m.cells) {
-    const int value = c.cell_active ? static_cast<int>(std::invoke(field, c)) : -1;
-    if (count == 0) {
-      held = value;
-      count = 1;
-    } else if (value == held) {
-      ++count;
+    if (c.cell_active) {
+      runs.value(static_cast<int>(std::invoke(field, c)));
     } else {
-      if (count > 1) {  // "%d*%d " or "%d "
-        out.integer(count);
-        out.character('*');
-      }
-      out.integer(held);
-      out.character(' ');
-      ++runs_on_line;
-      held = value;
-      count = 1;
-    }
-    if (runs_on_line > 5) {
-      out.text("\n     ", 6);
-      runs_on_line = 0;
+      runs.inactive();
     }
   }
-  if (count > 1) {  // "%d*%d\n" or "%d\n"
-    out.integer(count);
-    out.character('*');
+  runs.finish();
+  return 1;
+}
+
+// The three node arrays of a mix per node, i1 and i2 as write_node_integers
+// and f1 as write_node_doubles (factor 1) write them, one after the other,
+// made in a single pass over the cells: the i1 array goes to the data file
+// as it is made, the other two are held in memory until it is complete.
+template <cell_mix_field Field>
+int write_node_mixes(run_context& rc, const model& m, const Field& field) {
+  data_buffer out(rc.data_file);
+  text_block second, third;
+  node_integer_runs<data_buffer> i1(out);
+  node_integer_runs<text_block> i2(second);
+  node_double_runs<text_block> f1(third);
+  for (const cell& c : m.cells) {
+    if (c.cell_active) {
+      const mix x = std::invoke(field, c);
+      i1.value(x.i1);
+      i2.value(x.i2);
+      f1.value(static_cast<double>(x.f1) * 1.0);
+    } else {
+      i1.inactive();
+      i2.inactive();
+      f1.inactive();
+    }
   }
-  if (count > 0) out.integer(held);
-  out.character('\n');
+  i1.finish();
+  i2.finish();
+  f1.finish();
+  second.write_to(out);
+  third.write_to(out);
+  return 1;
+}
+
+// The nodes of several node arrays written from one look at the cells:
+// which nodes are active, and, in cell order, the active nodes where a
+// written field may differ from its plain value (0.0, or the empty mix).
+// Every other active node has the plain value in all of those arrays, so
+// the arrays are written without touching those cells again.
+struct node_selection {
+  std::vector<unsigned char> active;
+  std::vector<int> listed;
+};
+
+// The selection of the active nodes for which `listed(cell)` holds.
+template <class Listed>
+node_selection select_nodes(const model& m, const Listed& listed) {
+  node_selection s;
+  s.active.resize(m.cells.size());
+  for (std::size_t n = 0; n < m.cells.size(); ++n) {
+    const cell& c = m.cells[n];
+    s.active[n] = c.cell_active != 0;
+    if (c.cell_active && listed(c)) s.listed.push_back(static_cast<int>(n));
+  }
+  return s;
+}
+
+// write_node_doubles(rc, m, field, 1.0) for a field that is 0.0 at every
+// active node that `s` does not list.
+template <cell_double_field Field>
+int write_node_doubles(run_context& rc, const model& m, const node_selection& s,
+                       const Field& field) {
+  data_buffer out(rc.data_file);
+  node_double_runs<data_buffer> runs(out);
+  std::size_t next = 0;
+  for (std::size_t n = 0; n < s.active.size(); ++n) {
+    if (!s.active[n]) {
+      runs.inactive();
+    } else if (next < s.listed.size() && static_cast<std::size_t>(s.listed[next]) == n) {
+      runs.value(static_cast<double>(std::invoke(field, m.cells[n])) * 1.0);
+      ++next;
+    } else {
+      runs.value(0.0);
+    }
+  }
+  runs.finish();
+  return 1;
+}
+
+// write_node_mixes(rc, m, field) for a field that is the empty mix at
+// every active node that `s` does not list.
+template <cell_mix_field Field>
+int write_node_mixes(run_context& rc, const model& m, const node_selection& s,
+                     const Field& field) {
+  data_buffer out(rc.data_file);
+  text_block second, third;
+  node_integer_runs<data_buffer> i1(out);
+  node_integer_runs<text_block> i2(second);
+  node_double_runs<text_block> f1(third);
+  const mix plain{};
+  std::size_t next = 0;
+  for (std::size_t n = 0; n < s.active.size(); ++n) {
+    if (!s.active[n]) {
+      i1.inactive();
+      i2.inactive();
+      f1.inactive();
+      continue;
+    }
+    mix x = plain;
+    if (next < s.listed.size() && static_cast<std::size_t>(s.listed[next]) == n) {
+      x = std::invoke(field, m.cells[n]);
+      ++next;
+    }
+    i1.value(x.i1);
+    i2.value(x.i2);
+    f1.value(static_cast<double>(x.f1) * 1.0);
+  }
+  i1.finish();
+  i2.finish();
+  f1.finish();
+  second.write_to(out);
+  third.write_to(out);
   return 1;
 }
 

@@ -3,6 +3,7 @@
 // range of a single node.
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "writer/arrays.h"
 #include "writer/records.h"
@@ -27,11 +28,27 @@ void point_range_line(data_buffer& out, const model& m, const cell& c) {
 
 void text(data_buffer& out, const char* s) { out.text(s, std::strlen(s)); }
 
+// The active nodes, in cell order, that are specified-value nodes or have
+// a flux or leaky face: the only nodes the records below write.
+std::vector<int> boundary_nodes(const model& m) {
+  std::vector<int> nodes;
+  for (std::size_t n = 0; n < m.cells.size(); ++n) {
+    const cell& c = m.cells[n];
+    if (!c.cell_active) continue;
+    bool listed = c.bc_type == SPECIFIED;
+    for (const bc_face& f : c.bc_faces) listed = listed || f.bc_type == FLUX || f.bc_type == LEAKY;
+    if (listed) nodes.push_back(static_cast<int>(n));
+  }
+  return nodes;
+}
+
 // Calls visit(cell, face) for every face slot of kind `bc_type` of every
 // active node that is not a specified-value node, faces x, y, z in turn.
 template <class Visit>
-void for_each_face(const model& m, int bc_type, Visit&& visit) {
-  for (const cell& c : m.cells) {
+void for_each_face(const model& m, const std::vector<int>& boundary, int bc_type,
+                   Visit&& visit) {
+  for (int n : boundary) {
+    const cell& c = m.cells[static_cast<std::size_t>(n)];
     if (!c.cell_active || c.bc_type == SPECIFIED) continue;
     for (int face = 0; face < 3; ++face) {
       if (c.bc_faces[face].bc_type == bc_type) visit(c, face);
@@ -40,7 +57,7 @@ void for_each_face(const model& m, int bc_type, Visit&& visit) {
 }
 
 // Record 2.15: the specified-value nodes.
-void write_specified_nodes(run_context& rc, const model& m) {
+void write_specified_nodes(run_context& rc, const model& m, const std::vector<int>& boundary) {
   FILE* f = rc.data_file;
   std::fputs(rule_line, f);
   std::fputs("C.....Boundary condition information\n", f);
@@ -50,7 +67,8 @@ void write_specified_nodes(run_context& rc, const model& m) {
   std::fputs("C..          NSBC [1.6] > 0\n", f);
   if (m.nsbc <= 0) return;
   data_buffer out(f);
-  for (const cell& c : m.cells) {
+  for (int n : boundary) {
+    const cell& c = m.cells[static_cast<std::size_t>(n)];
     if (!c.cell_active || c.bc_type != SPECIFIED) continue;
     point_range_line(out, m, c);
     // "10%d\n": 101 with a specified concentration, 100 without.
@@ -61,7 +79,7 @@ void write_specified_nodes(run_context& rc, const model& m) {
 }
 
 // Record 2.16: the specified-flux faces.
-void write_flux_faces(run_context& rc, const model& m) {
+void write_flux_faces(run_context& rc, const model& m, const std::vector<int>& boundary) {
   FILE* f = rc.data_file;
   std::fputs(rule_line, f);
   std::fputs("C.....     Specified flux b.c.\n", f);
@@ -69,7 +87,7 @@ void write_flux_faces(run_context& rc, const model& m) {
   std::fputs("C..          NFBC [1.6] > 0\n", f);
   if (m.nfbc <= 0) return;
   data_buffer out(f);
-  for_each_face(m, FLUX, [&](const cell& c, int face) {
+  for_each_face(m, boundary, FLUX, [&](const cell& c, int face) {
     point_range_line(out, m, c);
     out.integer(face + 1);  // "%d00200\n"
     text(out, "00200\n");
@@ -96,7 +114,7 @@ double leaky_elevation(const model& m, const cell& c, int face) {
 }
 
 // Records 2.16.1 and 2.16.2: the leaky faces and their layers.
-void write_leaky_faces(run_context& rc, const model& m) {
+void write_leaky_faces(run_context& rc, const model& m, const std::vector<int>& boundary) {
   FILE* f = rc.data_file;
   std::fputs(rule_line, f);
   std::fputs("C.....     Aquifer and river leakage b.c.\n", f);
@@ -104,7 +122,7 @@ void write_leaky_faces(run_context& rc, const model& m) {
   std::fputs("C..          NLBC [1.6] >0\n", f);
   if (m.nlbc <= 0) return;
   data_buffer out(f);
-  for_each_face(m, LEAKY, [&](const cell& c, int face) {
+  for_each_face(m, boundary, LEAKY, [&](const cell& c, int face) {
     point_range_line(out, m, c);
     out.integer(face + 1);  // "%d00300\n"
     text(out, "00300\n");
@@ -115,7 +133,7 @@ void write_leaky_faces(run_context& rc, const model& m) {
   const double k_factor = m.units.leaky_k.input_to_si * m.s.fluid_viscosity /
                           (m.s.fluid_density * 9.80665);
   const double thickness_factor = m.units.leaky_thickness.input_to_si;
-  for_each_face(m, LEAKY, [&](const cell& c, int face) {
+  for_each_face(m, boundary, LEAKY, [&](const cell& c, int face) {
     const bc_face& slot = c.bc_faces[face];
     point_range_line(out, m, c);
     char line[128];
@@ -165,9 +183,10 @@ void write_free_surface(run_context& rc, const model& m) {
 }  // namespace
 
 int write_bc_records(run_context& rc, model& m) {
-  write_specified_nodes(rc, m);
-  write_flux_faces(rc, m);
-  write_leaky_faces(rc, m);
+  const std::vector<int> boundary = boundary_nodes(m);
+  write_specified_nodes(rc, m, boundary);
+  write_flux_faces(rc, m, boundary);
+  write_leaky_faces(rc, m, boundary);
   write_river_leakage_records(rc, m);  // 2.16.3 and 2.16.4
   write_unused_bc_comments(rc);
   write_free_surface(rc, m);

@@ -19,9 +19,7 @@ void write_mix_block(run_context& rc, const model& m, mix cell::*field) {
   FILE* f = rc.data_file;
   write_grid_range(rc, m, false);
   std::fputs("     0 4 0 4 0 4\n", f);
-  write_node_integers(rc, m, [field](const cell& c) { return (c.*field).i1; });
-  write_node_integers(rc, m, [field](const cell& c) { return (c.*field).i2; });
-  write_node_doubles(rc, m, [field](const cell& c) { return (c.*field).f1; }, 1.0);
+  write_node_mixes(rc, m, field);  // the i1, i2 and f1 arrays
   std::fputs("END\n", f);
 }
 
@@ -62,6 +60,8 @@ int write_ic_records(run_context& rc, model& m) {
   std::fputs("     0. 4\n", f);
   const double head_factor = m.units.head.input_to_si;
   const double vertical_factor = m.units.vertical.input_to_si;
+  // The initial pressure stays with every active node; inactive nodes keep
+  // what they hold (the array repeats the held value for them anyway).
   for (cell& c : m.cells) {
     if (!c.cell_active) continue;
     c.ic_pressure =

@@ -7,6 +7,7 @@
 // that is not a specified-value node); every other node is written as 0
 // (or as the empty mix -1, -1, 0). The values are computed as the arrays
 // are written, so no scratch field of the cells is needed.
+#include <cmath>
 #include <cstdio>
 
 #include "writer/arrays.h"
@@ -30,12 +31,11 @@ const bc_face* selected_face(const cell& c, int bc_type) {
 // The three solution arrays i1, i2, f1 of one record, with their range and
 // IMOD lines and the closing END; `solution` gives the mix of a node.
 template <class Solution>
-void write_solution_arrays(run_context& rc, const model& m, const Solution& solution) {
+void write_solution_arrays(run_context& rc, const model& m, const node_selection& nodes,
+                           const Solution& solution) {
   write_grid_range(rc, m, true);
   std::fputs("     0 4 0 4 0 4\n", rc.data_file);
-  write_node_integers(rc, m, [&](const cell& c) { return solution(c).i1; });
-  write_node_integers(rc, m, [&](const cell& c) { return solution(c).i2; });
-  write_node_doubles(rc, m, [&](const cell& c) { return solution(c).f1; }, 1.0);
+  write_node_mixes(rc, m, nodes, solution);  // the i1, i2 and f1 arrays
   std::fputs("END\n", rc.data_file);
 }
 
@@ -48,7 +48,7 @@ auto face_solution(int bc_type) {
 }
 
 // Records 3.3: the specified-value nodes.
-void write_specified_values(run_context& rc, const model& m) {
+void write_specified_values(run_context& rc, const model& m, const node_selection& nodes) {
   FILE* f = rc.data_file;
   const bool write = m.nsbc > 0 && m.s.specified_bc_this_period;
   std::fputs(rule_line, f);
@@ -65,13 +65,10 @@ void write_specified_values(run_context& rc, const model& m) {
     const double head = m.units.head.input_to_si;
     const double vertical = m.units.vertical.input_to_si;
     const double density = m.s.fluid_density;
-    write_node_doubles(
-        rc, m,
-        [&](const cell& c) {
-          if (c.bc_type != SPECIFIED) return 0.0;
-          return density * 9.80665 * (c.bc_faces[0].bc_head * head - c.z * vertical);
-        },
-        1.0);
+    write_node_doubles(rc, m, nodes, [&](const cell& c) {
+      if (c.bc_type != SPECIFIED) return 0.0;
+      return density * 9.80665 * (c.bc_faces[0].bc_head * head - c.z * vertical);
+    });
     std::fputs("END\n", f);
   }
   std::fputs("C.3.3.3 .. TSBC by x,y,z range {0.1-0.3};(O) - RDSPBC [3.3.1] and\n", f);
@@ -80,7 +77,8 @@ void write_specified_values(run_context& rc, const model& m) {
   std::fputs("C..          SOLUTE [1.4]\n", f);
   if (write && !m.s.flow_only) {
     // The x slot of every node, whatever its boundary type.
-    write_solution_arrays(rc, m, [](const cell& c) { return c.bc_faces[0].bc_solution; });
+    write_solution_arrays(rc, m, nodes,
+                          [](const cell& c) { return c.bc_faces[0].bc_solution; });
   }
   std::fputs("C.3.3.5 .. TNP B.C. by x,y,z range {0.1-0.3};(O) - RDSTBC [3.3.1] and\n", f);
   std::fputs("C..          HEAT [1.4]\n", f);
@@ -89,7 +87,7 @@ void write_specified_values(run_context& rc, const model& m) {
 }
 
 // Records 3.4: the specified-flux faces.
-void write_flux_values(run_context& rc, const model& m) {
+void write_flux_values(run_context& rc, const model& m, const node_selection& nodes) {
   FILE* f = rc.data_file;
   const bool write = m.nfbc > 0 && m.s.flux_bc_this_period;
   std::fputs(rule_line, f);
@@ -103,13 +101,10 @@ void write_flux_values(run_context& rc, const model& m) {
     std::fputs("     0.0  4\n", f);
     // Metres per model time unit.
     const double factor = m.units.flux.input_to_user;
-    write_node_doubles(
-        rc, m,
-        [&](const cell& c) {
-          const bc_face* face = selected_face(c, FLUX);
-          return face != nullptr ? face->bc_flux * factor : 0.0;
-        },
-        1.0);
+    write_node_doubles(rc, m, nodes, [&](const cell& c) {
+      const bc_face* face = selected_face(c, FLUX);
+      return face != nullptr ? face->bc_flux * factor : 0.0;
+    });
     std::fputs("END\n", f);
   }
   std::fputs("C.3.4.3 .. UDENBC  by x,y,z range {0.1-0.3};(O) - RDFLXQ [3.4.1]\n", f);
@@ -122,7 +117,7 @@ void write_flux_values(run_context& rc, const model& m) {
   std::fputs("C..          HEAT [1.4]\n", f);
   std::fputs("C.3.4.5 .. CFLX B.C. by x,y,z range {0.1-0.3};(O) - RDFLXQ [3.4.1] and\n", f);
   std::fputs("C..          SOLUTE [1.4]\n", f);
-  if (write && !m.s.flow_only) write_solution_arrays(rc, m, face_solution(FLUX));
+  if (write && !m.s.flow_only) write_solution_arrays(rc, m, nodes, face_solution(FLUX));
   std::fputs("C.3.4.6 .. QHFX,QHFY,QHFZ B.C. by x,y,z range {0.1-0.3};(O) - RDFLXH [3.4.5]\n",
              f);
   std::fputs("C.3.4.7 .. QSFX,QSFY,QSFZ B.C. by x,y,z range {0.1-0.3};(O) - RDFLXS [3.4.1]\n",
@@ -130,7 +125,7 @@ void write_flux_values(run_context& rc, const model& m) {
 }
 
 // Records 3.5.1 to 3.5.4: the leaky faces.
-void write_leaky_values(run_context& rc, const model& m) {
+void write_leaky_values(run_context& rc, const model& m, const node_selection& nodes) {
   FILE* f = rc.data_file;
   const bool write = m.nlbc > 0 && m.s.leaky_bc_this_period;
   std::fputs(rule_line, f);
@@ -151,13 +146,10 @@ void write_leaky_values(run_context& rc, const model& m) {
   std::fputs("     0.0  4 \n", f);
   // A potential per unit mass: no density.
   const double head = m.units.head.input_to_si;
-  write_node_doubles(
-      rc, m,
-      [&](const cell& c) {
-        const bc_face* face = selected_face(c, LEAKY);
-        return face != nullptr ? 9.80665 * face->bc_head * head : 0.0;
-      },
-      1.0);
+  write_node_doubles(rc, m, nodes, [&](const cell& c) {
+    const bc_face* face = selected_face(c, LEAKY);
+    return face != nullptr ? 9.80665 * face->bc_head * head : 0.0;
+  });
   std::fputs("END\n", f);
   std::fputs("C.3.5.2b .. DENLBC by x,y,z range {0.1-0.3};(O) - RDLBC [3.5.1]\n", f);
   write_grid_range(rc, m, true);
@@ -170,15 +162,32 @@ void write_leaky_values(run_context& rc, const model& m) {
   std::fputs("C.3.5.3 .. TLBC by x,y,z range {0.1-0.3};(O) - RDLBC [3.5.1] and HEAT [1.4]\n", f);
   std::fputs("C.3.5.4 .. CLBC by x,y,z range {0.1-0.3};(O) - RDLBC [3.5.1] and SOLUTE [1.4]\n",
              f);
-  if (!m.s.flow_only) write_solution_arrays(rc, m, face_solution(LEAKY));
+  if (!m.s.flow_only) write_solution_arrays(rc, m, nodes, face_solution(LEAKY));
+}
+
+// Whether any array of these records can hold other than 0.0 or the empty
+// mix at the node: a specified-value node, a flux or leaky face, or a
+// solution in the x slot.
+bool carries_boundary_values(const cell& c) {
+  if (c.bc_type == SPECIFIED) return true;
+  for (const bc_face& f : c.bc_faces) {
+    if (f.bc_type == FLUX || f.bc_type == LEAKY) return true;
+  }
+  const mix& x = c.bc_faces[0].bc_solution;
+  return x.i1 != -1 || x.i2 != -1 || x.f1 != 0.0 || std::signbit(x.f1);
 }
 
 }  // namespace
 
 int write_transient_bc_values(run_context& rc, model& m) {
-  write_specified_values(rc, m);
-  write_flux_values(rc, m);
-  write_leaky_values(rc, m);
+  const bool any = (m.nsbc > 0 && m.s.specified_bc_this_period) ||
+                   (m.nfbc > 0 && m.s.flux_bc_this_period) ||
+                   (m.nlbc > 0 && m.s.leaky_bc_this_period);
+  // One look at every node for all the arrays of the period.
+  const node_selection nodes = any ? select_nodes(m, carries_boundary_values) : node_selection{};
+  write_specified_values(rc, m, nodes);
+  write_flux_values(rc, m, nodes);
+  write_leaky_values(rc, m, nodes);
   return 1;
 }
 

@@ -178,13 +178,18 @@ TEST_F(PropertyFile, BadLineIsReportedAndFails) {
 }
 
 TEST_F(PropertyFile, MissingFileStops) {
-  test::deck d("-porosity file none.dat\n");
-  const char* next = nullptr;
-  get_option(d.rc, opts, next);
-  int next_option = 0;
-  EXPECT_THROW(read_property(d.rc, d.m, next, opts, next_option), stop_run);
-  EXPECT_NE(d.console.text().find("ERROR: Can't open file, none.dat.\nStopping.\n"),
-            std::string::npos);
+  // Only a regular file is read: a directory or a device that never ends
+  // cannot be opened as a property file.
+  for (std::string name : {"none.dat", ".", "/dev/zero", "/dev/urandom"}) {
+    test::deck d("-porosity file " + name + "\n");
+    const char* next = nullptr;
+    get_option(d.rc, opts, next);
+    int next_option = 0;
+    EXPECT_THROW(read_property(d.rc, d.m, next, opts, next_option), stop_run) << name;
+    EXPECT_NE(d.console.text().find("ERROR: Can't open file, " + name + ".\nStopping.\n"),
+              std::string::npos)
+        << name;
+  }
 }
 
 TEST(ReadHeadList, InlineValues) {

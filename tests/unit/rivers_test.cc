@@ -65,8 +65,10 @@ TEST(ClipAdapter, FrameIsAPowerOfTwoAndMapsBackExactly) {
     const clip_frame f(extent);
     int e = 0;
     EXPECT_EQ(std::frexp(f.scale(), &e), 0.5) << extent;
-    EXPECT_LE(std::fabs(extent) * f.scale(), 0x1p50) << extent;
-    EXPECT_GT(std::fabs(extent) * f.scale(), 0x1p49) << extent;
+    // 2^49 <= extent * scale < 2^50; an extent that is a power of two
+    // (1.0 here) lands on the lower bound.
+    EXPECT_LT(std::fabs(extent) * f.scale(), 0x1p50) << extent;
+    EXPECT_GE(std::fabs(extent) * f.scale(), 0x1p49) << extent;
     const double v = f.from_lattice(f.to_lattice(extent / 3));
     EXPECT_EQ(f.from_lattice(f.to_lattice(v)), v);
     EXPECT_NEAR(v, extent / 3, extent * 1e-15);
@@ -153,8 +155,10 @@ TEST(RiverSetup, EveryMessageOfCompleteAndCheck) {
                "RIVER Creek\n" + defaults + "0 0\n-head 1\n100 0\n-head 1\n"
                "RIVER Brook\n" + defaults + "0 0\n-head 1\n100 0\n-head 1\n");
   read_input(d.rc, d.m);
-  grid_setup(d.rc, d.m);
+  // The reading error of point 2 would stop grid setup; the checks are
+  // what is tested here.
   d.rc.input_error = 0;
+  grid_setup(d.rc, d.m);
   const std::size_t mark = d.console.text().size();
   EXPECT_EQ(setup_rivers(d.rc, d.m), 0);
   EXPECT_EQ(d.rc.input_error, 14);
@@ -186,7 +190,10 @@ TEST(RiverSetup, HeadsInterpolatedAlongThePolylineAndBottomFromDepth) {
                 "RIVER 2\n" + defaults +
                 // Heads at points 1, 3 and 5; 2 and 4 between their own
                 // neighbours (unequal spacing).
-                "0 1\n-head 10\n10 1\n30 1\n-head 6\n40 1\n-z 0.5\n100 1\n-head 0\n");
+                "0 1\n-head 10\n10 1\n30 1\n-head 6\n40 1\n-z 0.5\n100 1\n-head 0\n"
+                // Three points at one place: no distance along the river
+                // (counted as 1), so the point between keeps the first head.
+                "RIVER 3\n" + defaults + "5 5\n-head 10\n5 5\n5 5\n-head 4\n");
   ASSERT_EQ(complete_and_check_rivers(t.d.rc, t.d.m), 1) << t.d.console.text();
   const std::vector<river_point>& a = t.d.m.rivers[0].points;
   EXPECT_DOUBLE_EQ(a[1].head, 7);
@@ -199,6 +206,7 @@ TEST(RiverSetup, HeadsInterpolatedAlongThePolylineAndBottomFromDepth) {
   EXPECT_DOUBLE_EQ(b[3].head, 6 + (10.0 / 70) * (0 - 6));
   EXPECT_DOUBLE_EQ(b[3].z, 0.5);  // given, not from the depth
   EXPECT_DOUBLE_EQ(b[1].z, b[1].head - 1);
+  EXPECT_DOUBLE_EQ(t.d.m.rivers[2].points[1].head, 10);
 }
 
 // ------------------------------------------------------------ cell pieces
@@ -288,6 +296,54 @@ TEST(RiverSetup, DiagonalRiverOverManyCellsKeepsItsArea) {
   EXPECT_LT(t.count_pieces(), 2000);
 }
 
+TEST(RiverSetup, PiecesOfWindingRiversTileTheirUnionInsideTheGrid) {
+  // Winding rivers with changing widths, partly beyond the grid, over a
+  // nonuniform grid: within each cell the pieces do not overlap, so all
+  // pieces together cover exactly the union of the segment polygons
+  // inside the grid's plan extent. A lost piece, a piece given twice or a
+  // wrong cell would show in the sum.
+  std::string text =
+      "GRID\n-nonuniform x 0 3 7 12 20 21 30 42 50\n-nonuniform y 0 4 5 13 22 30 40\n"
+      "-uniform z 0 1 2\n";
+  unsigned seed = 12345;
+  auto next = [&seed](double lo, double hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + (hi - lo) * static_cast<double>((seed >> 8) & 0xffff) / 65535.0;
+  };
+  for (int r = 0; r < 3; ++r) {
+    text += "RIVER " + std::to_string(r + 1) + "\n" + defaults;
+    const int n = 6;
+    for (int i = 0; i < n; ++i) {
+      char line[160];
+      std::snprintf(line, sizeof line, "%.17g %.17g\n-width %.17g\n", next(-5, 55), next(-5, 45),
+                    next(1, 6));
+      text += line;
+      if (i == 0 || i == n - 1) text += "-head 1\n";
+    }
+  }
+  river_model t(text);
+  ASSERT_EQ(setup_rivers(t.d.rc, t.d.m), 1) << t.d.console.text();
+  double total = 0;
+  for (const cell& c : t.d.m.cells) {
+    for (const river_polygon& p : c.river_polygons) {
+      EXPECT_GT(p.area, 0);
+      EXPECT_GE(p.w, 0);
+      EXPECT_LE(p.w, 1);
+      total += p.area;
+    }
+  }
+  const clip_frame frame(100);
+  polygon all;
+  for (const river& r : t.d.m.rivers) {
+    for (int s = 0; s + 1 < r.count_points(); ++s) {
+      all = polygon_union(frame, all, r.points[static_cast<std::size_t>(s)].poly);
+    }
+  }
+  const double inside = polygon_area(polygon_intersection(frame, all, rectangle(0, 0, 50, 40)));
+  EXPECT_GT(inside, 100);
+  EXPECT_NEAR(total, inside, 1e-9 * inside);
+}
+
 // ------------------------------------------------------------ later periods
 
 TEST(RiverTransfer, LaterPeriods) {
@@ -298,21 +354,25 @@ TEST(RiverTransfer, LaterPeriods) {
   read_input(d.rc, d.m);
   grid_setup(d.rc, d.m);
   ASSERT_EQ(setup_rivers(d.rc, d.m), 1);
-  const std::vector<river_point>& pts = d.m.rivers[0].points;
-  EXPECT_TRUE(pts[0].update && pts[1].update && pts[2].update);
+  // Looked up afresh each time: the records of later periods are appended
+  // to the list of rivers, which may move its elements.
+  auto pts = [&d](int i) -> const river_point& {
+    return d.m.rivers[0].points[static_cast<std::size_t>(i)];
+  };
+  EXPECT_TRUE(pts(0).update && pts(1).update && pts(2).update);
 
   d.rc.simulation_period = 1;
   read_input(d.rc, d.m);
   EXPECT_EQ(transfer_river_data(d.rc, d.m), 1);
   EXPECT_EQ(d.rc.input_error, 0);
   EXPECT_EQ(d.m.rivers[1].state, river_state::transferred);
-  EXPECT_FALSE(pts[0].update);
-  EXPECT_FALSE(pts[1].update);
-  EXPECT_TRUE(pts[2].update);
-  EXPECT_EQ(pts[2].head, 3);
-  EXPECT_EQ(pts[2].solution, 5);
-  EXPECT_EQ(pts[1].head, 7);     // not interpolated again
-  EXPECT_EQ(pts[0].solution, 1);
+  EXPECT_FALSE(pts(0).update);
+  EXPECT_FALSE(pts(1).update);
+  EXPECT_TRUE(pts(2).update);
+  EXPECT_EQ(pts(2).head, 3);
+  EXPECT_EQ(pts(2).solution, 5);
+  EXPECT_EQ(pts(1).head, 7);     // not interpolated again
+  EXPECT_EQ(pts(0).solution, 1);
 
   // The third period: the second period's record is applied again before
   // the new one, so both points carry update; 101 0 matches nothing.
@@ -324,12 +384,12 @@ TEST(RiverTransfer, LaterPeriods) {
   EXPECT_EQ(d.console.text().substr(mark),
             "ERROR: Transient data for river 1 . X, Y point not found:   1.0100000e+02   "
             "0.0000000e+00\n");
-  EXPECT_TRUE(pts[0].update);
-  EXPECT_FALSE(pts[1].update);
-  EXPECT_TRUE(pts[2].update);
-  EXPECT_EQ(pts[0].head, 9);
-  EXPECT_EQ(pts[2].head, 3);
-  EXPECT_EQ(pts[0].solution, 1);  // no solution given: kept
+  EXPECT_TRUE(pts(0).update);
+  EXPECT_FALSE(pts(1).update);
+  EXPECT_TRUE(pts(2).update);
+  EXPECT_EQ(pts(0).head, 9);
+  EXPECT_EQ(pts(2).head, 3);
+  EXPECT_EQ(pts(0).solution, 1);  // no solution given: kept
 }
 
 // ------------------------------------------------------------ records
@@ -390,9 +450,17 @@ TEST(RiverRecords, LeakyTopFaceLeavesItsPiecesOutAndNumbersFollow) {
   EXPECT_EQ(d.data.text().substr(mark), head + line1 + "END\n" + transient_head +
                                             "1 5.500000e+00 1 1 5.000000e-01\nEND\n");
 
-  // No river pieces: the comment lines alone, no value line.
+  // A specified-value node or an inactive node leaves its pieces out as
+  // well; with the last piece so excluded nothing is counted, and the
+  // records hold their comment lines alone, without a value line.
+  m.cells[9].bc_type = SPECIFIED;
+  count_boundary_conditions(m);
+  EXPECT_EQ(m.nrbc, 0);
+  m.cells[9].bc_type = UNDEFINED;
+  m.cells[9].cell_active = 0;
+  count_boundary_conditions(m);
+  EXPECT_EQ(m.nrbc, 0);
   const std::size_t mark2 = d.data.text().size();
-  m.nrbc = 0;
   write_river_leakage_records(d.rc, m);
   write_transient_rivers(d.rc, m);
   std::string bare = transient_head;

@@ -84,6 +84,43 @@ TEST(WellBlock, EveryOptionAndTheLocation) {
             "\t  allocate_by_pressure_and_mobility false\n");
 }
 
+// With a dash any leading part of a name selects the first option of the
+// list that begins with it; the echo shows the full name it selected.
+TEST(WellBlock, AbbreviationsSelectTheFirstNameInListOrder) {
+  struct {
+    const char* line;
+    const char* echo;
+    bool (*applied)(const well&);
+  } const cases[] = {
+      {"-a 3", "associated_solution 3", [](const well& w) { return w.solution == 3; }},
+      {"-al", "allocate_by_pressure_and_mobility",
+       [](const well& w) { return w.allocate_by_pressure_and_mobility; }},
+      {"-d 1 2", "depths 1 2",
+       [](const well& w) { return w.depth_intervals == intervals{{1, 2}}; }},
+      {"-depth 1 2", "depths 1 2",
+       [](const well& w) { return w.depth_intervals == intervals{{1, 2}}; }},
+      {"-di 3", "diameter 3", [](const well& w) { return w.diameter_defined && w.diameter == 3; }},
+      {"-e 1 2", "elevation 1 2",
+       [](const well& w) { return w.elevation_intervals == intervals{{1, 2}}; }},
+      {"-p 3", "pumpage 3", [](const well& w) { return w.q == -3; }},
+      {"-i 3", "injection 3", [](const well& w) { return w.q == 3; }},
+      {"-l 3", "lsd 3", [](const well& w) { return w.lsd_defined && w.lsd == 3; }},
+      {"-la 3", "land_surface_datum 3", [](const well& w) { return w.lsd == 3; }},
+      {"-r 3", "radius 3", [](const well& w) { return w.radius_defined && w.radius == 3; }},
+      {"-s 3", "solution 3", [](const well& w) { return w.solution_defined && w.solution == 3; }},
+      {"-PR", "pressure_and_mobility",
+       [](const well& w) { return w.allocate_by_pressure_and_mobility; }},
+  };
+  for (const auto& c : cases) {
+    test::deck d(std::string("WELL 1\n") + c.line + "\n");
+    read_periods(d);
+    EXPECT_EQ(d.rc.input_error, 0) << c.line;
+    EXPECT_EQ(d.echo.text(), std::string("\tWELL 1\n\t") + c.echo + "\n") << c.line;
+    ASSERT_EQ(d.m.wells.size(), 1u) << c.line;
+    EXPECT_TRUE(c.applied(d.m.wells[0])) << c.line;
+  }
+}
+
 TEST(WellBlock, DefaultsOfANewWell) {
   test::deck d("WELL\n");
   read_periods(d);
@@ -229,6 +266,26 @@ TEST(WellBlock, UnknownOptionPassesOverTheNextOption) {
   EXPECT_FALSE(w.radius_defined);
   EXPECT_TRUE(w.diameter_defined);
   EXPECT_EQ(w.diameter, 2);
+}
+
+// An unknown option just before the next keyword line: the recovery stops at
+// the keyword, which then opens its block as usual.
+TEST(WellBlock, UnknownOptionBeforeAKeyword) {
+  test::deck d(
+      "WELL 3\n"
+      "-bogus\n"
+      "WELL 4\n"
+      "-radius 1\n");
+  read_periods(d);
+  EXPECT_EQ(d.rc.input_error, 2);
+  EXPECT_EQ(d.console.text(),
+            "ERROR: Unknown option.\n"
+            "ERROR: -bogus\n"
+            "ERROR: Expected an identifier in WELLS, definition 3.\n\n"
+            "ERROR: -bogus\n");
+  ASSERT_EQ(d.m.wells.size(), 2u);
+  EXPECT_EQ(d.m.wells[1].number, 4);
+  EXPECT_TRUE(d.m.wells[1].radius_defined);
 }
 
 TEST(WellBlock, NumberRangeOnTheKeywordLine) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,6 +75,18 @@ TEST(WellChecks, NumbersFollowTheLargestGiven) {
     EXPECT_EQ(numbers, c.expected);
     EXPECT_EQ(d.rc.input_error, 0);
   }
+}
+
+// No number is left after the largest int: a counted error, not an overflow.
+TEST(WellChecks, NoNumberAfterTheLargestPossible) {
+  test::deck d("");
+  d.m.wells.push_back(complete_well(INT_MAX));
+  d.m.wells.push_back(complete_well(-1));
+  EXPECT_EQ(complete_and_check_wells(d.rc, d.m), 0);
+  EXPECT_EQ(d.rc.input_error, 1);
+  EXPECT_EQ(d.console.text(),
+            "ERROR: Can not number well, well number 2147483647 is the largest possible.\n");
+  EXPECT_EQ(d.m.wells[1].number, -1);
 }
 
 // ---------------------------------------------------------------- checks
@@ -250,6 +263,11 @@ TEST(WellAllocation, ShareAndLengthsOfEachNode) {
       {"-elevation 17 23\n", {{15, 0.6, 3, 3}}, 23, 17},
       // Two screens in node 2: the fractions add, the higher gives the lengths.
       {"-elevation 19 22\n-elevation 12 18\n", {{9, 0.3, 3, 0}, {15, 0.6, 2, 1}}, 22, 12},
+      // Two screens that meet at the boundary 15 of nodes 1 and 2: the
+      // higher one has no share of node 1 and leaves its lengths alone.
+      {"-elevation 10 15\n-elevation 15 18\n", {{9, 0.5, 5, 0}, {15, 0.3, 0, 3}}, 18, 10},
+      // A screen of no length reaches no node.
+      {"-elevation 12 18\n-elevation 20 20\n", {{9, 0.3, 3, 0}, {15, 0.3, 0, 3}}, 20, 12},
       // The whole column, ends included.
       {"-elevation 0 40\n",
        {{3, 1, 5, 0}, {9, 1, 5, 5}, {15, 1, 5, 5}, {21, 1, 5, 5}, {27, 1, 0, 5}},

@@ -49,7 +49,11 @@ std::vector<double> formatter_values() {
       // significant digits ending in 5.
       12345675.0, 12345665.0, 123456785.0, 123456775.0, 12345678901235.0,
       12345678901225.0, 0.125, 0.375, 1.5, 2.5, -12345675.0,
-      inf, -inf};
+      inf, -inf,
+      // Not-a-number of either sign and with payloads: "nan" and "-nan".
+      std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+      std::bit_cast<double>(std::uint64_t{0x7ff0000000000001}),
+      std::bit_cast<double>(std::uint64_t{0xfff8000000000123})};
   // Bit patterns over the whole range of exponents, subnormals included.
   std::mt19937_64 bits(20240611);
   for (int i = 0; i < 20000; ++i) {
@@ -409,6 +413,42 @@ TEST(ArrayWriters, LargeArrayMatchesPrintf) {
   const std::string text = d.data.text();
   EXPECT_GT(text.size(), std::size_t{1} << 17);
   EXPECT_EQ(text, printf_node_doubles(d.m, 0.3048));
+}
+
+// The three arrays of a mix made in one pass are the arrays the single
+// writers make one after the other, also when each is larger than a block
+// of the writers' buffer.
+TEST(ArrayWriters, MixArraysInOnePassAreTheThreeSingleArrays) {
+  test::deck fused("");
+  test::deck single("");
+  for (model* m : {&fused.m, &single.m}) test::build_row(*m, 60000);
+  std::mt19937 gen(5);
+  std::uniform_int_distribution<int> pick(0, 9);
+  std::uniform_int_distribution<int> number(-1, 40);
+  std::uniform_real_distribution<double> fraction(0, 1);
+  mix last{1, -1, 1.0};
+  for (std::size_t n = 0; n < fused.m.cells.size(); ++n) {
+    const int p = pick(gen);
+    const mix x = p < 3 ? last : mix{number(gen), number(gen), fraction(gen)};
+    last = x;
+    for (model* m : {&fused.m, &single.m}) {
+      m->cells[n].cell_active = p != 0;
+      m->cells[n].ic_solution = x;
+    }
+  }
+  std::fputs("before\n", fused.rc.data_file);
+  write_node_mixes(fused.rc, fused.m, &cell::ic_solution);
+  std::fputs("END\n", fused.rc.data_file);
+
+  std::fputs("before\n", single.rc.data_file);
+  write_node_integers(single.rc, single.m, [](const cell& c) { return c.ic_solution.i1; });
+  write_node_integers(single.rc, single.m, [](const cell& c) { return c.ic_solution.i2; });
+  write_node_doubles(single.rc, single.m, [](const cell& c) { return c.ic_solution.f1; }, 1.0);
+  std::fputs("END\n", single.rc.data_file);
+
+  const std::string text = fused.data.text();
+  EXPECT_GT(text.size(), std::size_t{3} << 17);
+  EXPECT_EQ(text, single.data.text());
 }
 
 }  // namespace

@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Builds the release binary and the benchmarks, generates the benchmark
+# decks and reports, for each size: wall time, peak resident memory, bytes
+# of Kalvo.tmp, the time of each stage (read, accumulate, check, write), and
+# against the formatting floor of the 1 million node deck the ratios the
+# performance targets are stated in.
+#
+# Usage: bench/run.sh [--sizes "125000 1000000 8000000"] [--runs N]
+#                     [--build DIR] [--work DIR] [--keep]
+#
+#   --sizes  node counts of the decks (default 125000 1000000 8000000)
+#   --runs   runs per deck; the fastest is reported (default 3; decks of
+#            more than 2 million nodes run once)
+#   --build  release build directory (default build-bench in the source tree)
+#   --work   where the decks are generated and run (default a temporary
+#            directory, removed at the end unless --keep)
+#
+# The stage times come from the program itself: with DIRUDERERO_STAGE_TIMES=1
+# in its environment it prints them to standard error at the end of the run.
+# Peak resident memory is GNU time's maximum resident set size. Nothing here
+# is part of the tests.
+set -euo pipefail
+
+src=$(cd "$(dirname "$0")/.." && pwd)
+sizes="125000 1000000 8000000"
+runs=3
+build="$src/build-bench"
+work=""
+keep=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    --sizes) sizes=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --build) build=$2; shift 2 ;;
+    --work) work=$2; shift 2 ;;
+    --keep) keep=1; shift ;;
+    *) echo "usage: $0 [--sizes LIST] [--runs N] [--build DIR] [--work DIR] [--keep]" >&2
+       exit 2 ;;
+  esac
+done
+if [ ! -x /usr/bin/time ]; then
+  echo "bench/run.sh needs GNU time (/usr/bin/time)" >&2
+  exit 2
+fi
+if [ -z "$work" ]; then
+  work=$(mktemp -d /tmp/diruderero-bench.XXXXXX)
+  [ "$keep" = 1 ] || trap 'rm -rf "$work"' EXIT
+fi
+mkdir -p "$work"
+
+echo "== build (Release) in $build"
+cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDIRUDERERO_BENCH=ON >/dev/null
+ninja -C "$build" diruderero format_floor cell_size >/dev/null
+bin="$build/diruderero"
+cell_bytes=$("$build/bench/cell_size")
+
+results="$work/results.txt"
+: >"$results"
+# Output buffers of a run: the data file's 1 MiB stream buffer, the array
+# writers' 64 KiB block and the echo log's 64 KiB stream buffer.
+buffers=$(( (1 << 20) + (1 << 16) + (1 << 16) ))
+
+for n in $sizes; do
+  deck="$work/deck-$n"
+  echo "== deck of $n nodes"
+  python3 "$src/bench/gen_deck.py" "$n" "$deck"
+  nodes=$(sed -n 's/^# Benchmark deck: .* = \([0-9]*\) nodes\./\1/p' "$deck/bench.trans.dat")
+  r=$runs
+  [ "$n" -gt 2000000 ] && r=1
+  best=""
+  for ((i = 1; i <= r; i++)); do
+    (cd "$deck" && rm -f Kalvo.tmp bench.log &&
+      DIRUDERERO_STAGE_TIMES=1 /usr/bin/time -f "time %e %M" -o time.txt \
+        "$bin" bench 2>console.txt) || { echo "the run failed:"; tail "$deck/console.txt"; exit 1; }
+    read -r _ wall rss_kb <"$deck/time.txt"
+    stages=$(sed -n 's/^stage times (s): //p' "$deck/console.txt")
+    echo "   run $i: wall ${wall}s, peak RSS ${rss_kb} KiB; $stages"
+    if [ -z "$best" ] || awk -v a="$wall" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then
+      best="$wall $rss_kb $stages"
+    fi
+  done
+  bytes=$(stat -c %s "$deck/Kalvo.tmp")
+  echo "$nodes $bytes $best" >>"$results"
+  if [ "$n" != 1000000 ] && [ "$keep" = 0 ]; then rm -f "$deck/Kalvo.tmp"; fi
+done
+
+floor_ms=""
+if [ -f "$work/deck-1000000/Kalvo.tmp" ]; then
+  echo "== formatting floor of the 1 million node deck's Kalvo.tmp"
+  "$build/bench/format_floor" --benchmark_out="$work/floor.json" \
+    --benchmark_out_format=json "$work/deck-1000000/Kalvo.tmp"
+  floor_ms=$(python3 - "$work/floor.json" <<'EOF'
+import json, sys
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b["name"].startswith("format_floor") and b.get("run_type") != "aggregate":
+        t = b["real_time"]
+        unit = b.get("time_unit", "ns")
+        print(t * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[unit])
+        break
+EOF
+)
+fi
+
+echo
+echo "== results (fastest run of each deck)"
+python3 - "$results" "$cell_bytes" "$buffers" "$floor_ms" <<'EOF'
+import sys
+rows = []
+for line in open(sys.argv[1]):
+    f = line.split()
+    nodes, size, wall, rss = int(f[0]), int(f[1]), float(f[2]), int(f[3]) * 1024
+    st = dict(zip(f[4::2], map(float, f[5::2])))
+    rows.append((nodes, size, wall, rss, st))
+cell_bytes, buffers = int(sys.argv[2]), int(sys.argv[3])
+floor = float(sys.argv[4]) / 1000 if sys.argv[4] else None
+MiB = 1 << 20
+print("%10s %9s %10s %12s %8s %8s %8s %8s %10s" %
+      ("nodes", "wall s", "RSS MiB", "Kalvo bytes", "read", "accum", "check", "write",
+       "RSS/cells"))
+for nodes, size, wall, rss, st in rows:
+    limit = nodes * cell_bytes + buffers
+    print("%10d %9.3f %10.1f %12d %8.3f %8.3f %8.3f %8.3f %10.3f" %
+          (nodes, wall, rss / MiB, size, st.get("read", 0), st.get("accumulate", 0),
+           st.get("check", 0), st.get("write", 0), rss / limit))
+print("cell record: %d bytes; RSS/cells is peak RSS / (nodes x cell + %d output buffer bytes)"
+      % (cell_bytes, buffers))
+one = next((r for r in rows if 900000 <= r[0] <= 1100000), None)
+eight = next((r for r in rows if 7200000 <= r[0] <= 8800000), None)
+if one and floor:
+    print("formatting floor (1M deck): %.3f s; end-to-end / floor = %.2f (target <= 1.5)"
+          % (floor, one[2] / floor))
+if one and eight:
+    print("8M / 1M wall time = %.2f for %.2f x the nodes (target <= 9)"
+          % (eight[2] / one[2], eight[0] / one[0]))
+EOF
+echo "work directory: $work"

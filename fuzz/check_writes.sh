@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs the program under strace on fuzz inputs, set up as the fuzz target
+# sets them up (fuzz.trans.dat, prop.dat, fuzz.head.dat, fuzz.chem.dat,
+# kalvo.dat and a directory dir), and fails when any run opens a file for
+# writing other than fuzz.log and Kalvo.tmp, or creates, renames or removes
+# anything, wherever the deck points it.
+#
+#   fuzz/check_writes.sh path/to/diruderero [inputs or directories...]
+#
+# Without inputs: fuzz/corpus and fuzz/regressions. Needs strace.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+program=$(realpath "$1")
+shift
+[ $# -gt 0 ] || set -- "$root/fuzz/corpus" "$root/fuzz/regressions"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+bad=0
+count=0
+while IFS= read -r -d '' input; do
+  run=$work/run
+  rm -rf "$run" && mkdir -p "$run/dir"
+  printf 'SOLUTION 1\nEND\n' >"$run/fuzz.chem.dat"
+  printf 'SOLUTION_MASTER_SPECIES\n' >"$run/kalvo.dat"
+  # Split at the separator line into the three input files.
+  awk -v dir="$run" 'BEGIN { n = 0; names[0] = "fuzz.trans.dat"; names[1] = "prop.dat";
+                             names[2] = "fuzz.head.dat"; out = dir "/" names[0]; printf "" > out }
+       $0 == "@@@FILE@@@" && n < 2 { close(out); n++; out = dir "/" names[n]; printf "" > out; next }
+       { print > out }' "$input"
+  (cd "$run" && timeout 60 strace -f -qq -o "$work/trace" \
+      -e trace=open,openat,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat,truncate \
+      "$program" fuzz >/dev/null 2>&1) || true
+  writes=$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(|rename|unlink|mkdir|truncate' "$work/trace" |
+           grep -vE '"(fuzz\.log|Kalvo\.tmp)"' || true)
+  if [ -n "$writes" ]; then
+    echo "check_writes: $input:"
+    echo "$writes"
+    bad=1
+  fi
+  count=$((count + 1))
+done < <(find "$@" -type f -print0 | sort -z)
+echo "check_writes: $count inputs, $([ $bad = 0 ] && echo "no other file written" || echo "FOUND writes")"
+exit $bad
