@@ -6,10 +6,10 @@
 // The file (a Kalvo.tmp written by the program) is split once, outside the
 // timing, into literal text and numbers: every blank-delimited word of the
 // form [-]d.d...e[+-]dd is a double with its precision, every word of
-// digits (before a blank or a "*" repeat mark) an integer. A word is taken
-// as a number only if the formatter below gives back exactly its text;
-// everything else (comment lines, keywords, padding blanks, %g values) is
-// literal text and is copied. The benchmark then rebuilds the whole file
+// digits (before a blank or a "*" repeat mark) an integer, every other
+// number a %g value. A word is taken as a number only if the formatter
+// below gives back exactly its text; everything else (comment lines,
+// keywords, padding blanks) is literal text and is copied. The benchmark then rebuilds the whole file
 // into a 1 MiB buffer with std::to_chars and memcpy and writes it with
 // fwrite to KALVO_FILE.floor, and checks once that the copy is the original
 // byte for byte. Its time is the floor; the program's end-to-end time on
@@ -26,7 +26,7 @@
 namespace {
 
 struct op {
-  enum kind_t : unsigned char { literal, real, integer } kind;
+  enum kind_t : unsigned char { literal, real, general, integer } kind;
   unsigned char precision = 0;
   std::size_t offset = 0;  // literal: position in the file text
   std::size_t length = 0;  // literal: length
@@ -37,10 +37,16 @@ struct op {
 std::string file_text;
 std::vector<op> ops;
 std::string floor_path;
-std::size_t count_reals = 0, count_integers = 0;
+std::size_t count_reals = 0, count_general = 0, count_integers = 0;
 
 char* put_real(char* out, double v, int precision) {
   return std::to_chars(out, out + 64, v, std::chars_format::scientific, precision).ptr;
+}
+
+// printf "%g": six significant digits, the shorter of the fixed and the
+// scientific form, trailing zeros removed.
+char* put_general(char* out, double v) {
+  return std::to_chars(out, out + 64, v, std::chars_format::general, 6).ptr;
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -105,10 +111,11 @@ void split(const std::string& t) {
         literal_start = p = e;
         continue;
       }
-    } else if (w.size() < 10 && (e == n || t[e] == ' ' || t[e] == '\n' || t[e] == '*')) {
+    } else {
       int v = 0;
       auto r = std::from_chars(w.data(), w.data() + w.size(), v);
-      if (r.ec == std::errc() && r.ptr == w.data() + w.size()) {
+      if (w.size() < 10 && (e == n || t[e] == ' ' || t[e] == '\n' || t[e] == '*') &&
+          r.ec == std::errc() && r.ptr == w.data() + w.size()) {
         char* end = std::to_chars(buf, buf + sizeof buf, v).ptr;
         if (static_cast<std::size_t>(end - buf) == w.size() && std::memcmp(buf, w.data(), w.size()) == 0) {
           add_literal(literal_start, p);
@@ -116,6 +123,21 @@ void split(const std::string& t) {
           o.i = v;
           ops.push_back(o);
           ++count_integers;
+          literal_start = p = e;
+          continue;
+        }
+      }
+      // A %g value (not an integer): one that "%g" gives back exactly.
+      double d = 0;
+      auto rd = std::from_chars(w.data(), w.data() + w.size(), d);
+      if (rd.ec == std::errc() && rd.ptr == w.data() + w.size()) {
+        char* end = put_general(buf, d);
+        if (static_cast<std::size_t>(end - buf) == w.size() && std::memcmp(buf, w.data(), w.size()) == 0) {
+          add_literal(literal_start, p);
+          op o{op::general};
+          o.d = d;
+          ops.push_back(o);
+          ++count_general;
           literal_start = p = e;
           continue;
         }
@@ -153,7 +175,17 @@ void rebuild(FILE* out) {
       pos = 0;
     }
     char* p = buffer + pos;
-    p = o.kind == op::real ? put_real(p, o.d, o.precision) : std::to_chars(p, p + 16, o.i).ptr;
+    switch (o.kind) {
+      case op::real:
+        p = put_real(p, o.d, o.precision);
+        break;
+      case op::general:
+        p = put_general(p, o.d);
+        break;
+      default:
+        p = std::to_chars(p, p + 16, o.i).ptr;
+        break;
+    }
     pos = static_cast<std::size_t>(p - buffer);
   }
   std::fwrite(buffer, 1, pos, out);
@@ -202,6 +234,7 @@ void BM_format_floor(benchmark::State& state) {
                           static_cast<std::int64_t>(file_text.size()));
   state.counters["reals"] = static_cast<double>(count_reals);
   state.counters["integers"] = static_cast<double>(count_integers);
+  state.counters["general"] = static_cast<double>(count_general);
 }
 
 // The formatting alone, into memory (no write), for comparison.
@@ -230,8 +263,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "format_floor: the rebuilt text differs from %s\n", argv[1]);
     return 1;
   }
-  std::fprintf(stderr, "format_floor: %s: %zu bytes, %zu reals, %zu integers, rebuilt exactly\n",
-               argv[1], file_text.size(), count_reals, count_integers);
+  std::fprintf(stderr,
+               "format_floor: %s: %zu bytes, %zu %%e reals, %zu %%g reals, %zu integers, "
+               "rebuilt exactly\n",
+               argv[1], file_text.size(), count_reals, count_general, count_integers);
   benchmark::RegisterBenchmark("format_floor", BM_format_floor)
       ->Unit(benchmark::kMillisecond)
       ->MinTime(2.0);

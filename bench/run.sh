@@ -10,7 +10,9 @@
 #
 #   --sizes  node counts of the decks (default 125000 1000000 8000000)
 #   --runs   runs per deck; the fastest is reported (default 3; decks of
-#            more than 2 million nodes run once)
+#            more than 2 million nodes run twice: on a virtual machine the
+#            first touch of memory the guest has not used before is slow,
+#            and the first run of a large deck pays for it)
 #   --build  release build directory (default build-bench in the source tree)
 #   --work   where the decks are generated and run (default a temporary
 #            directory, removed at the end unless --keep)
@@ -66,7 +68,7 @@ for n in $sizes; do
   python3 "$src/bench/gen_deck.py" "$n" "$deck"
   nodes=$(sed -n 's/^# Benchmark deck: .* = \([0-9]*\) nodes\./\1/p' "$deck/bench.trans.dat")
   r=$runs
-  [ "$n" -gt 2000000 ] && r=1
+  [ "$n" -gt 2000000 ] && [ "$r" -gt 2 ] && r=2
   best=""
   for ((i = 1; i <= r; i++)); do
     (cd "$deck" && rm -f Kalvo.tmp bench.log &&
@@ -87,16 +89,17 @@ done
 floor_ms=""
 if [ -f "$work/deck-1000000/Kalvo.tmp" ]; then
   echo "== formatting floor of the 1 million node deck's Kalvo.tmp"
-  "$build/bench/format_floor" --benchmark_out="$work/floor.json" \
+  # Five repetitions; the fastest is the floor (as the fastest run is the
+  # end-to-end time).
+  "$build/bench/format_floor" --benchmark_repetitions=5 --benchmark_out="$work/floor.json" \
     --benchmark_out_format=json "$work/deck-1000000/Kalvo.tmp"
   floor_ms=$(python3 - "$work/floor.json" <<'EOF'
 import json, sys
-for b in json.load(open(sys.argv[1]))["benchmarks"]:
-    if b["name"].startswith("format_floor") and b.get("run_type") != "aggregate":
-        t = b["real_time"]
-        unit = b.get("time_unit", "ns")
-        print(t * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[unit])
-        break
+scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+times = [b["real_time"] * scale[b.get("time_unit", "ns")]
+         for b in json.load(open(sys.argv[1]))["benchmarks"]
+         if b["name"].startswith("format_floor") and b.get("run_type") != "aggregate"]
+print(min(times))
 EOF
 )
 fi

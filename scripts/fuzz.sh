@@ -7,10 +7,15 @@
 # seconds: length of the campaign (default 90); jobs: parallel fuzzing
 # processes (default 1). Seeds: fuzz/corpus (read only) and fuzz/diruderero.dict;
 # new inputs go to $FUZZ_BUILD_DIR/corpus, findings (crash-*, leak-*,
-# timeout-*, oom-*, slow-unit-*) to $FUZZ_BUILD_DIR/artifacts. The build
-# directory is build/fuzz unless FUZZ_BUILD_DIR names another. Exits 1 when
-# the campaign found anything, 2 when clang cannot build the target here.
+# timeout-*, oom-*, slow-unit-*) to $FUZZ_BUILD_DIR/artifacts (those of an
+# earlier campaign are moved to artifacts-earlier). The build directory is
+# build/fuzz unless FUZZ_BUILD_DIR names another. Prints the number of
+# executions; exits 1 when the campaign found anything, 2 when clang cannot
+# build the target here.
 set -euo pipefail
+# The whole script is one function, read before it runs, so that editing
+# this file during a long campaign cannot change the running one.
+main() {
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-90}
 jobs=${2:-1}
@@ -54,19 +59,19 @@ execs=0
 runs=0
 while [ $((end - SECONDS)) -gt 0 ] && [ $runs -lt 100 ]; do
   runs=$((runs + 1))
+  start=$(wc -l <"$log")
   set +e
   "$build/fuzz/fuzz_run" "$corpus" "$root/fuzz/corpus" "$root/fuzz/regressions" \
     -dict="$root/fuzz/diruderero.dict" -max_total_time=$((end - SECONDS)) -timeout=10 \
     -rss_limit_mb=2048 -max_len=16384 -fork="$jobs" -ignore_crashes=1 \
     -ignore_timeouts=1 -ignore_ooms=1 -artifact_prefix="$artifacts/" \
-    -print_final_stats=1 >"$build/fuzz.run.log" 2>&1
+    -print_final_stats=1 >>"$log" 2>&1
   status=$?
   set -e
-  cat "$build/fuzz.run.log" >>"$log"
-  n=$(grep -oE '^#[0-9]+' "$build/fuzz.run.log" | tail -1 | tr -d '#' || true)
+  n=$(tail -n +$((start + 1)) "$log" | grep -oE '^#[0-9]+' | tail -1 | tr -d '#' || true)
   if [ -z "$n" ]; then
     echo "fuzz.sh: the fuzzer exited with status $status before running; see $log" >&2
-    tail -20 "$build/fuzz.run.log" >&2
+    tail -20 "$log" >&2
     exit 1
   fi
   execs=$((execs + n))
@@ -80,3 +85,6 @@ if [ -n "$found" ]; then
   exit 1
 fi
 echo "fuzz.sh: no findings"
+}
+main "$@"
+exit

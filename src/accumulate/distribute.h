@@ -2,7 +2,9 @@
 // distribution onto the cells of a node or element range.
 #pragma once
 
+#include <cmath>
 #include <concepts>
+#include <cstddef>
 
 #include "driver/diagnostics.h"
 #include "driver/run_context.h"
@@ -21,6 +23,72 @@ bool get_property_mix(const cell& c, const property& p, int index, mix& value);
 // The value at the element whose lowest corner `c` is (its centre).
 bool get_element_property_value(const cell& c, const property& p, int index,
                                 double& value, int& ivalue);
+
+// A property that evaluates everywhere (evaluable_everywhere), prepared
+// for evaluation at many nodes or elements: what does not depend on the
+// position is computed once. Gives exactly the values of
+// get_property_value, get_property_mix and get_element_property_value.
+class prepared_property {
+ public:
+  explicit prepared_property(const property& p) : p_(p) {
+    if (p.type == FIXED) {
+      fixed_ = p.values[0];
+    } else if (p.type == LINEAR) {
+      const double v1 = p.values[0];
+      const double v2 = p.values[1];
+      slope_ = p.dist2 == p.dist1 ? 0.0 : (v2 - v1) / (p.dist2 - p.dist1);
+      intercept_ = v1 - p.dist1 * slope_;
+      linear_mix_.i1 = round_down(v1);
+      linear_mix_.i2 = round_down(v2);
+      linear_mix_.f1 = 1.0;
+    }
+  }
+  // The value at position (x, y, z), member `index` of the range.
+  double value(double x, double y, double z, int index) const {
+    switch (p_.type) {
+      case FIXED:
+        return fixed_;
+      case LINEAR:
+        return slope_ * coordinate(x, y, z) + intercept_;
+      default:
+        return p_.values[static_cast<std::size_t>(index)];
+    }
+  }
+  // The mix at node position (x, y, z), member `index` of the range.
+  mix mix_value(double x, double y, double z, int index) const {
+    switch (p_.type) {
+      case FIXED:
+        return mix{round_down(fixed_), -1, 1.0};
+      case LINEAR: {
+        mix m = linear_mix_;
+        if (p_.dist2 != p_.dist1) {
+          double f = (p_.dist2 - coordinate(x, y, z)) / (p_.dist2 - p_.dist1);
+          if (std::isnan(f) || f < 0) f = 0;
+          if (f > 1) f = 1;
+          m.f1 = f;
+        }
+        return m;
+      }
+      default:
+        return mix{round_down(p_.values[static_cast<std::size_t>(index)]), -1, 1.0};
+    }
+  }
+
+ private:
+  double coordinate(double x, double y, double z) const {
+    switch (p_.linear_coord) {
+      case 'x':
+        return x;
+      case 'y':
+        return y;
+      default:
+        return z;
+    }
+  }
+  const property& p_;
+  double fixed_ = 0, slope_ = 0, intercept_ = 0;
+  mix linear_mix_;
+};
 
 // One evaluated value in the kind the target asked for.
 struct evaluated {

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <iterator>
+#include <optional>
+#include <vector>
 
 #include "accumulate/distribute.h"
 #include "driver/diagnostics.h"
@@ -118,11 +120,12 @@ int setup_chemistry_ic(run_context& rc, model& m) {
       props[n_present++] = &*p;
     }
     if (one_pass) {
-      // A FIXED mix is the same at every node: evaluated once.
-      mix fixed[std::size(slots)];
-      for (std::size_t t = 0; t < n_present; ++t) {
-        if (props[t]->type == FIXED) get_property_mix(m.cells.front(), *props[t], 0, fixed[t]);
-      }
+      // What does not depend on the node is evaluated once.
+      std::vector<prepared_property> prepared;
+      prepared.reserve(n_present);
+      for (std::size_t t = 0; t < n_present; ++t) prepared.emplace_back(*props[t]);
+      std::optional<prepared_property> prepared_mask;
+      if (mask != nullptr) prepared_mask.emplace(*mask);
       int index = 0;
       for (int k = r->k1; k <= r->k2; ++k) {
         for (int j = r->j1; j <= r->j2; ++j) {
@@ -130,15 +133,9 @@ int setup_chemistry_ic(run_context& rc, model& m) {
                                static_cast<std::size_t>(k) * m.nx * m.ny];
           for (int i = r->i1; i <= r->i2; ++i, ++index) {
             cell& c = row[i];
-            double mask_value = 1.0;
-            if (mask != nullptr) get_property_value(c, *mask, index, mask_value);
-            if (mask_value == 0.0) continue;
+            if (prepared_mask && prepared_mask->value(c.x, c.y, c.z, index) == 0.0) continue;
             for (std::size_t t = 0; t < n_present; ++t) {
-              if (props[t]->type == FIXED) {
-                c.*(present[t]->value) = fixed[t];
-              } else {
-                get_property_mix(c, *props[t], index, c.*(present[t]->value));
-              }
+              c.*(present[t]->value) = prepared[t].mix_value(c.x, c.y, c.z, index);
               c.*(present[t]->defined) = 1;
             }
           }
@@ -221,13 +218,12 @@ int setup_media(run_context& rc, model& m) {
       props[n_present++] = &*p;
     }
     if (one_pass) {
-      // A FIXED value is the same at every element: evaluated once.
-      double fixed_d[std::size(slots)] = {};
-      int fixed_i[std::size(slots)] = {};
-      for (std::size_t t = 0; t < n_present; ++t) {
-        if (props[t]->type != FIXED) continue;
-        get_element_property_value(m.cells.front(), *props[t], 0, fixed_d[t], fixed_i[t]);
-      }
+      // What does not depend on the element is evaluated once.
+      std::vector<prepared_property> prepared;
+      prepared.reserve(n_present);
+      for (std::size_t t = 0; t < n_present; ++t) prepared.emplace_back(*props[t]);
+      std::optional<prepared_property> prepared_mask;
+      if (mask != nullptr) prepared_mask.emplace(*mask);
       int index = 0;
       for (int k = r->k1; k <= r->k2; ++k) {
         for (int j = r->j1; j <= r->j2; ++j) {
@@ -235,17 +231,15 @@ int setup_media(run_context& rc, model& m) {
                                static_cast<std::size_t>(k) * m.nx * m.ny];
           for (int i = r->i1; i <= r->i2; ++i, ++index) {
             cell& c = row[i];
-            double mask_value = 1.0;
-            int ignored = 0;
-            if (mask != nullptr) get_element_property_value(c, *mask, index, mask_value, ignored);
-            if (mask_value == 0.0) continue;
+            if (prepared_mask &&
+                prepared_mask->value(c.elt_x, c.elt_y, c.elt_z, index) == 0.0) {
+              continue;
+            }
             for (std::size_t t = 0; t < n_present; ++t) {
               const slot& s = *present[t];
-              double d = fixed_d[t];
-              int iv = fixed_i[t];
-              if (props[t]->type != FIXED) get_element_property_value(c, *props[t], index, d, iv);
+              const double d = prepared[t].value(c.elt_x, c.elt_y, c.elt_z, index);
               if (s.integer) {
-                c.*(s.ivalue) = iv;
+                c.*(s.ivalue) = round_down(d);
               } else {
                 c.*(s.value) = d;
               }

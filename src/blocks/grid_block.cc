@@ -197,16 +197,10 @@ void read_grid(run_context& rc, model& m) {
         int a = read_direction(rc, next);
         if (a < 0) break;
         if (opt == 0) {
-          grid& axis = g.grids[a];
+          // Also after a nonuniform definition of the axis: first, last and
+          // count take the place of its list.
+          g.grids[a].uniform = 1;
           current = target{target::axis, a};
-          if (axis.uniform == 0) {
-            report_with_line(rc, format("Axis %c already has a nonuniform definition; "
-                                        "-uniform can not be added to it.",
-                                        axis.direction));
-            current = target{};
-          } else {
-            axis.uniform = 1;
-          }
         } else {
           grid_overlay o;
           o.axis = a;

@@ -70,6 +70,18 @@ std::optional<property> read_list(run_context& rc, const char* first_line,
   return p;
 }
 
+// True when `st` is the echo log or the data file of the run.
+bool is_run_output(const run_context& rc, const struct stat& st) {
+  for (FILE* out : {rc.echo_file, rc.data_file}) {
+    struct stat o;
+    if (out != nullptr && fstat(fileno(out), &o) == 0 && o.st_dev == st.st_dev &&
+        o.st_ino == st.st_ino) {
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 int read_property_file(run_context& rc, model& m, const char* text,
@@ -79,9 +91,13 @@ int read_property_file(run_context& rc, model& m, const char* text,
   copy_token(name, pos);
   // Only a regular file is opened: a directory holds no values, and a
   // device or pipe (/dev/zero, /dev/urandom, a FIFO) may block or never end.
+  // Nor is one of the run's own outputs, under any name: the echo log grows
+  // with every line reported from it.
   struct stat st;
   FILE* f = nullptr;
-  if (stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) f = std::fopen(name.c_str(), "r");
+  if (stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !is_run_output(rc, st)) {
+    f = std::fopen(name.c_str(), "r");
+  }
   if (f == nullptr) {
     error_msg(rc, format("Can't open file, %s.", name.c_str()), true);
   }

@@ -104,9 +104,11 @@ int get_logical_line(run_context& rc, FILE* f) {
     if (c == EOF) break;
     read_any = true;
     if (c == '\\') {
-      int dropped = next_char(f);
-      if (dropped == EOF) break;
-      continue;
+      // The backslash and the character after it are dropped; the next
+      // character is taken as it is, even when it is another backslash.
+      if (next_char(f) == EOF) break;
+      c = next_char(f);
+      if (c == EOF) break;
     }
     if (c == ';' || c == '\n') break;
     if (rc.line_raw.size() + 20 >= rc.max_line) {

@@ -383,51 +383,65 @@ int write_node_mixes(run_context& rc, const model& m, const node_selection& s,
   return 1;
 }
 
+// The run-length encoding of one element array of doubles, fed element by
+// element: runs "%14e  " or "%d*%-14e  ", four a line, the last one ended
+// by a newline.
+template <class Out>
+class element_double_runs {
+ public:
+  explicit element_double_runs(Out& out) : out_(out) { out_.text("     ", 5); }
+  void value(double v) {
+    if (count_ == 0) {
+      held_ = v;
+      count_ = 1;
+      return;
+    }
+    if (v == held_) {
+      ++count_;
+      return;
+    }
+    put_run();
+    out_.text("  ", 2);
+    held_ = v;
+    count_ = 1;
+    if (++runs_on_line_ == 4) {
+      out_.text("\n     ", 6);
+      runs_on_line_ = 0;
+    }
+  }
+  void finish() {
+    if (count_ > 0) put_run();
+    out_.character('\n');
+  }
+
+ private:
+  void put_run() {
+    if (count_ == 1) {
+      out_.scientific(held_, 6, 14, false);  // "%14e"
+    } else {
+      out_.integer(count_);  // "%d*%-14e"
+      out_.character('*');
+      out_.scientific(held_, 6, 14, true);
+    }
+  }
+  Out& out_;
+  double held_ = 0.0;
+  int count_ = 0;
+  int runs_on_line_ = 0;
+};
+
 // One value per active element (is_element and elt_active), in cell order,
 // field times factor; four runs a line.
 template <cell_double_field Field>
 int write_element_doubles(run_context& rc, const model& m, const Field& field,
                           double factor) {
   data_buffer out(rc.data_file);
-  out.text("     ", 5);
-  double held = 0.0;
-  int count = 0;
-  int runs_on_line = 0;
+  element_double_runs<data_buffer> runs(out);
   for (const cell& c : m.cells) {
     if (c.is_element == 0 || c.elt_active == 0) continue;
-    const double value = static_cast<double>(std::invoke(field, c)) * factor;
-    if (count == 0) {
-      held = value;
-      count = 1;
-      continue;
-    }
-    if (value == held) {
-      ++count;
-      continue;
-    }
-    if (count == 1) {
-      out.scientific(held, 6, 14, false);  // "%14e  "
-    } else {
-      out.integer(count);  // "%d*%-14e  "
-      out.character('*');
-      out.scientific(held, 6, 14, true);
-    }
-    out.text("  ", 2);
-    held = value;
-    count = 1;
-    if (++runs_on_line == 4) {
-      out.text("\n     ", 6);
-      runs_on_line = 0;
-    }
+    runs.value(static_cast<double>(std::invoke(field, c)) * factor);
   }
-  if (count == 1) {
-    out.scientific(held, 6, 14, false);  // "%14e\n"
-  } else if (count > 1) {
-    out.integer(count);  // "%d*%-14e\n"
-    out.character('*');
-    out.scientific(held, 6, 14, true);
-  }
-  out.character('\n');
+  runs.finish();
   return 1;
 }
 

@@ -183,7 +183,8 @@ void write_free_surface(run_context& rc, const model& m) {
 }  // namespace
 
 int write_bc_records(run_context& rc, model& m) {
-  const std::vector<int> boundary = boundary_nodes(m);
+  const std::vector<int> boundary =
+      m.nsbc > 0 || m.nfbc > 0 || m.nlbc > 0 ? boundary_nodes(m) : std::vector<int>{};
   write_specified_nodes(rc, m, boundary);
   write_flux_faces(rc, m, boundary);
   write_leaky_faces(rc, m, boundary);

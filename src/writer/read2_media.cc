@@ -1,6 +1,8 @@
 // READ2 records 2.9 to 2.12: one porous-media zone per active element and
 // the element arrays of its properties.
 #include <cstdio>
+#include <cstring>
+#include <optional>
 
 #include "driver/diagnostics.h"
 #include "writer/arrays.h"
@@ -55,8 +57,27 @@ int write_media_records(run_context& rc, model& m) {
   std::fputs("C.....Porous media property information\n", f);
   std::fputs("C.2.10.1 .. KXX(IPMZ),KYY(IPMZ),KZZ(IPMZ),IPMZ=1 to NPMZ [1.7]\n", f);
 
-  // Permeabilities and aquifer compressibility of every active element.
+  // Permeabilities and aquifer compressibility of every active element,
+  // and the element arrays of the records 2.10 and 2.12, all made in one
+  // pass over the cells: the X permeability goes to the data file as it is
+  // made, the other arrays are held in memory and follow it in order.
   bool negative = false;
+  const double fk = m.units.k.input_to_si;
+  const double fa = m.units.alpha.input_to_si;
+  const bool dispersivities = !s.flow_only;
+  std::fputs("C... X permeability\n", f);
+  data_buffer out(f);
+  text_block y_text, z_text, porosity_text, abpm_text, long_text, horizontal_text,
+      vertical_text;
+  element_double_runs<data_buffer> x_perm(out);
+  element_double_runs<text_block> y_perm(y_text), z_perm(z_text), porosity(porosity_text),
+      abpm(abpm_text);
+  std::optional<element_double_runs<text_block>> alpha_long, alpha_horizontal, alpha_vertical;
+  if (dispersivities) {
+    alpha_long.emplace(long_text);
+    alpha_horizontal.emplace(horizontal_text);
+    alpha_vertical.emplace(vertical_text);
+  }
   for (cell& c : m.cells) {
     if (!active_element(c)) continue;
     c.x_perm = s.fluid_viscosity * c.kx / (s.fluid_density * gravity);
@@ -69,16 +90,28 @@ int write_media_records(run_context& rc, model& m) {
                s.fluid_compressibility * c.porosity;
       if (c.abpm < 0) negative = true;
     }
+    x_perm.value(c.x_perm * fk);
+    y_perm.value(c.y_perm * fk);
+    z_perm.value(c.z_perm * fk);
+    porosity.value(c.porosity * 1.0);
+    abpm.value(c.abpm * 1.0);
+    if (dispersivities) {
+      alpha_long->value(c.alpha_long * fa);
+      alpha_horizontal->value(c.alpha_horizontal * fa);
+      alpha_vertical->value(c.alpha_vertical * fa);
+    }
   }
-  const double fk = m.units.k.input_to_si;
-  std::fputs("C... X permeability\n", f);
-  write_element_doubles(rc, m, &cell::x_perm, fk);
-  std::fputs("C... Y permeability\n", f);
-  write_element_doubles(rc, m, &cell::y_perm, fk);
-  std::fputs("C... Z permeability\n", f);
-  write_element_doubles(rc, m, &cell::z_perm, fk);
-  std::fputs("C.2.10.2 .. POROS(IPMZ),IPMZ=1 to NPMZ [1.7]\n", f);
-  write_element_doubles(rc, m, &cell::porosity, 1.0);
+  auto put = [&out](const char* line) { out.text(line, std::strlen(line)); };
+  x_perm.finish();
+  put("C... Y permeability\n");
+  y_perm.finish();
+  y_text.write_to(out);
+  put("C... Z permeability\n");
+  z_perm.finish();
+  z_text.write_to(out);
+  put("C.2.10.2 .. POROS(IPMZ),IPMZ=1 to NPMZ [1.7]\n");
+  porosity.finish();
+  porosity_text.write_to(out);
   if (s.free_surface) {
     warning_msg(rc, "Aquifer compressibility has been set to zero for free surface calculation.");
   } else if (negative) {
@@ -88,8 +121,10 @@ int write_media_records(run_context& rc, model& m) {
               "reduce the fluid compressibility (B) in FLUID_PROPERTIES, -compressibility.");
     rc.input_error++;
   }
-  std::fputs("C.2.10.3 .. ABPM(IPMZ),IPMZ=1 to NPMZ [1.7]\n", f);
-  write_element_doubles(rc, m, &cell::abpm, 1.0);
+  put("C.2.10.3 .. ABPM(IPMZ),IPMZ=1 to NPMZ [1.7]\n");
+  abpm.finish();
+  abpm_text.write_to(out);
+  out.flush();  // before the records written straight to the file
   std::fputs(rule_line, f);
   std::fputs("C.....Porous media thermal property information\n", f);
   std::fputs("C.2.11.1 .. RCPPM(IPMZ),IPMZ=1 to NPMZ [1.7];(O) - HEAT [1.4]\n", f);
@@ -99,14 +134,16 @@ int write_media_records(run_context& rc, model& m) {
   std::fputs("C.....Porous media solute and thermal dispersion information\n", f);
   std::fputs("C.2.12 .. ALPHL(IPMZ),ALPHT(IPMZ),IPMZ=1 to NPMZ [1.7];(O) - SOLUTE [1.4] \n", f);
   std::fputs("C..          and/or HEAT [1.4]\n", f);
-  if (!s.flow_only) {
-    const double fa = m.units.alpha.input_to_si;
-    std::fputs("C...longitudinal dispersivity\n", f);
-    write_element_doubles(rc, m, &cell::alpha_long, fa);
-    std::fputs("C...horizontal dispersivity\n", f);
-    write_element_doubles(rc, m, &cell::alpha_horizontal, fa);
-    std::fputs("C...vertical dispersivity\n", f);
-    write_element_doubles(rc, m, &cell::alpha_vertical, fa);
+  if (dispersivities) {
+    put("C...longitudinal dispersivity\n");
+    alpha_long->finish();
+    long_text.write_to(out);
+    put("C...horizontal dispersivity\n");
+    alpha_horizontal->finish();
+    horizontal_text.write_to(out);
+    put("C...vertical dispersivity\n");
+    alpha_vertical->finish();
+    vertical_text.write_to(out);
   }
   return 1;
 }

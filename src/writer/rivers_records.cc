@@ -2,6 +2,7 @@
 // piece) and records 3.5.5 and 3.5.6 of READ3 (the pieces next to river
 // points with new data). Both walk the pieces in the same order, so that a
 // segment number of record 3.5.5 names the line of record 2.16.3.
+#include <cstddef>
 #include <cstdio>
 
 #include "writer/records.h"
@@ -14,6 +15,13 @@ namespace {
 // specified-value nodes, without a leaky z face.
 bool has_river_leakage(const cell& c) {
   return c.cell_active && c.bc_type != SPECIFIED && c.bc_faces[2].bc_type != LEAKY;
+}
+
+// The cells that can hold river pieces: the pieces are cut in the top
+// layer of nodes only, so the walks below start there.
+std::size_t top_layer_start(const model& m) {
+  const std::size_t layer = static_cast<std::size_t>(m.nx) * static_cast<std::size_t>(m.ny);
+  return m.nz > 0 && m.cells.size() >= layer ? m.cells.size() - layer : 0;
 }
 
 // Elevation of the top of the river bottom at a point, in metres.
@@ -33,7 +41,8 @@ int write_river_leakage_records(run_context& rc, model& m) {
   if (m.nrbc <= 0) return 1;
   const double h = m.units.horizontal.input_to_si;
   const double to_permeability = m.s.fluid_viscosity / (m.s.fluid_density * 9.80665);
-  for (const cell& c : m.cells) {
+  for (std::size_t n = top_layer_start(m); n < m.cells.size(); ++n) {
+    const cell& c = m.cells[n];
     if (!has_river_leakage(c)) continue;
     for (const river_polygon& rp : c.river_polygons) {
       const river& r = m.rivers[static_cast<std::size_t>(rp.river)];
@@ -66,7 +75,8 @@ int write_transient_rivers(run_context& rc, model& m) {
   if (!write_values) return 1;
   const double head_factor = m.units.head.input_to_si;
   int segment = 0;
-  for (const cell& c : m.cells) {
+  for (std::size_t n = top_layer_start(m); n < m.cells.size(); ++n) {
+    const cell& c = m.cells[n];
     if (!has_river_leakage(c)) continue;
     for (const river_polygon& rp : c.river_polygons) {
       ++segment;  // unwritten segments keep their number

@@ -46,6 +46,25 @@ TEST(GridBlock, SecondUniformDefinitionReplaces) {
   EXPECT_EQ(d.m.grids[1].count_coord, 4);
 }
 
+// A uniform definition after a nonuniform one of the same axis takes its
+// place: first and last become the first two coordinates, the count the
+// number of nodes, and the axis is uniform again.
+TEST(GridBlock, UniformDefinitionReplacesANonuniformOne) {
+  const char* const inputs[] = {
+      "-nonuniform y 0 1 7\n2 3\n-uniform y 0 5 6\n",
+      "-nonuniform y 0 1 7\n-uniform y\n0 5 6\n",
+  };
+  for (const char* input : inputs) {
+    test::deck d(std::string("GRID\n") + input);
+    read_block(d);
+    EXPECT_EQ(d.rc.input_error, 0) << input;
+    EXPECT_EQ(d.console.text(), "") << input;
+    EXPECT_EQ(d.m.grids[1].uniform, 1) << input;
+    EXPECT_EQ(d.m.grids[1].coord, (coords{0, 5})) << input;
+    EXPECT_EQ(d.m.grids[1].count_coord, 6) << input;
+  }
+}
+
 TEST(GridBlock, NonuniformListsContinueAndAccumulate) {
   test::deck d(
       "GRID\n"
@@ -221,10 +240,6 @@ TEST(GridBlock, Messages) {
        "ERROR: Axis X already has a uniform definition; -nonuniform can not be added to "
        "it.\nERROR: nonuniform x 5 6\n",
        1},
-      {"-nonuniform y 0 1\n-uniform y\n0 5 6\n",
-       "ERROR: Axis Y already has a nonuniform definition; -uniform can not be added to "
-       "it.\nERROR: uniform y\n",
-       1},
   };
   for (const auto& c : cases) {
     test::deck d(std::string("GRID\n") + c.input);
@@ -241,14 +256,12 @@ TEST(GridBlock, FailedLinesChangeNothing) {
       "-nonuniform x 5 6\n"  // rejected, with its continuation line
       "7 8\n"
       "-nonuniform y 0 1\n"
-      "-uniform y\n"  // rejected, with its values line
-      "0 5 6\n"
       "-overlay_uniform q 1 2 3\n"
       "-snap z abc\n"
       "-print_orientation zz\n"
       "-uniform\n");
   read_block(d);
-  EXPECT_EQ(d.rc.input_error, 6);
+  EXPECT_EQ(d.rc.input_error, 5);
   EXPECT_EQ(d.m.grids[0].uniform, 1);
   EXPECT_EQ(d.m.grids[0].coord, (coords{0, 10}));
   EXPECT_EQ(d.m.grids[0].count_coord, 3);

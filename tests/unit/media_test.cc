@@ -100,6 +100,41 @@ TEST(MediaSetup, LaterDefinitionsWinWhereTheyOverlap) {
   EXPECT_EQ(b.element(2, 0, 0).porosity_defined, 0);  // not an element
 }
 
+// A definition whose properties all evaluate is applied in one pass over
+// its elements; one with a property that fails is applied property by
+// property. Both give the same elements the same values, mask included.
+TEST(MediaSetup, MaskAndEveryPropertyKindWithAndWithoutAFailingProperty) {
+  const std::string media =
+      "MEDIA\n-zone 0 0 0 20 10 10\n"
+      "-mask b 1 0\n"            // the element list: skip the second element
+      "-porosity x 0.1 0 0.3 20\n"  // LINEAR: 0.15 at x = 5
+      "-kx b 4 5\n"               // ZONE: one value per element
+      "-ky 2\n"                   // FIXED
+      "-alphat 3\n-vertical_dispersivity 6\n";
+  for (bool failing : {false, true}) {
+    built b(std::string(grid_3x2x2) + media + (failing ? "-kz b 1 2 3\n" : "-kz 8\n"));
+    setup_media(b.d.rc, b.d.m);
+    EXPECT_EQ(b.d.rc.input_error, failing ? 2 : 0);  // the length and the property
+    const cell& first = b.element(0, 0, 0);
+    EXPECT_DOUBLE_EQ(first.porosity, 0.15) << failing;
+    EXPECT_EQ(first.kx, 4) << failing;
+    EXPECT_EQ(first.ky, 2) << failing;
+    EXPECT_EQ(first.alpha_horizontal, 3) << failing;
+    EXPECT_EQ(first.alpha_vertical, 6) << failing;
+    EXPECT_EQ(first.kz_defined, failing ? 0 : 1) << failing;
+    const cell& masked = b.element(1, 0, 0);
+    EXPECT_EQ(masked.porosity_defined + masked.kx_defined + masked.ky_defined +
+                  masked.kz_defined + masked.alpha_horizontal_defined,
+              0)
+        << failing;
+    const bool reported =
+        b.d.console.text().find("ERROR: Zone has 2 elements, property has 3 values.\n"
+                                "ERROR: Bad definition of Z hydraulic conductivity in MEDIA, "
+                                "definition 1.\n\n") != std::string::npos;
+    EXPECT_EQ(reported, failing);
+  }
+}
+
 TEST(MediaSetup, BadZoneEndsTheMediaStep) {
   built b(std::string(grid_3x2x2) +
           "MEDIA\n-zone 100 0 0 200 10 10\n-porosity 0.2\n-zone 0 0 0 20 10 10\n-kx 1\n");

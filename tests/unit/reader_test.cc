@@ -84,6 +84,12 @@ TEST(GetLine, LogicalLines) {
   EXPECT_EQ(classify_all("last line"), "1:last line|-1");
   EXPECT_EQ(classify_all("a \\\r\nb\r\n"), "1:a b|-1");
   EXPECT_EQ(classify_all(""), "-1");
+  // The character after a backslash and its line end is not itself a
+  // continuation: it is kept, and it can end the line.
+  EXPECT_EQ(classify_all("a\\\n\\b\n"), "1:a\\b|-1");
+  EXPECT_EQ(classify_all("a\\\n\\\nb\n"), "1:a\\|1:b|-1");
+  EXPECT_EQ(classify_all("a\\\n;b\n"), "1:a|1:b|-1");
+  EXPECT_EQ(classify_all("a \\"), "1:a |-1");
 }
 
 TEST(GetLine, KeywordNumbers) {

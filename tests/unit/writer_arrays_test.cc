@@ -451,5 +451,39 @@ TEST(ArrayWriters, MixArraysInOnePassAreTheThreeSingleArrays) {
   EXPECT_EQ(text, single.data.text());
 }
 
+// Arrays written from a node selection are the arrays of the full walk
+// when every node the selection leaves out has the plain value.
+TEST(ArrayWriters, SelectedNodesGiveTheArraysOfTheFullWalk) {
+  test::deck sparse("");
+  test::deck full("");
+  for (model* m : {&sparse.m, &full.m}) test::build_row(*m, 60000);
+  std::mt19937 gen(11);
+  std::uniform_int_distribution<int> pick(0, 19);
+  std::uniform_real_distribution<double> value(-5, 5);
+  for (std::size_t n = 0; n < sparse.m.cells.size(); ++n) {
+    const int p = pick(gen);
+    const bool carries = p < 3;
+    const double head = carries ? value(gen) : 0.0;
+    const mix x = carries ? mix{p, p + 1, 0.25 * p} : mix{};
+    for (model* m : {&sparse.m, &full.m}) {
+      cell& c = m->cells[n];
+      c.cell_active = p != 19;
+      c.ic_head = head;
+      c.ic_solution = x;
+    }
+  }
+  const node_selection s = select_nodes(sparse.m, [](const cell& c) {
+    return c.ic_head != 0.0 || c.ic_solution.i1 != -1;
+  });
+  EXPECT_LT(s.listed.size(), sparse.m.cells.size() / 5);
+  write_node_doubles(sparse.rc, sparse.m, s, &cell::ic_head);
+  write_node_mixes(sparse.rc, sparse.m, s, &cell::ic_solution);
+  write_node_doubles(full.rc, full.m, &cell::ic_head, 1.0);
+  write_node_mixes(full.rc, full.m, &cell::ic_solution);
+  const std::string text = sparse.data.text();
+  EXPECT_GT(text.size(), std::size_t{1} << 17);
+  EXPECT_EQ(text, full.data.text());
+}
+
 }  // namespace
 }  // namespace dr
