@@ -41,6 +41,7 @@ const char* const fixed_files[][2] = {
 };
 
 std::string work_dir;
+std::string start_dir;  // the caller's, restored after every run
 FILE* console = nullptr;
 
 void fail(const char* what, const std::string& detail) {
@@ -80,9 +81,19 @@ void remove_work_dir() {
   rmdir(work_dir.c_str());
 }
 
-// The private directory, made once per process; the process stays in it.
+// The private directory, made once per process; every run happens in it,
+// and the caller's directory is restored after the run, so that relative
+// names of further inputs still work.
 void set_up() {
-  if (!work_dir.empty()) return;
+  if (!work_dir.empty()) {
+    if (chdir(work_dir.c_str()) != 0) fail("chdir", work_dir);
+    return;
+  }
+  {
+    std::vector<char> cwd(4096);
+    if (getcwd(cwd.data(), cwd.size()) == nullptr) fail("getcwd", ".");
+    start_dir = cwd.data();
+  }
   const char* tmp = std::getenv("TMPDIR");
   std::string templ = std::string(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") +
                       "/diruderero-fuzz-XXXXXX";
@@ -204,6 +215,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   for (int i = 0; i < count; ++i) unlink(input_names[i]);
   for (const char* n : output_names) unlink(n);
+  if (chdir(start_dir.c_str()) != 0) fail("chdir", start_dir);
   return 0;
 }
 

@@ -13,6 +13,7 @@ mkdir -p "$fuzz/corpus" "$fuzz/regressions"
 shopt -s nullglob
 sep=$'\n@@@FILE@@@\n'
 for f in "$root"/tests/decks/*/*.trans.dat "$root"/examples/*/*.trans.dat; do
+  [ -f "$f" ] || continue  # a deck may test a data file that is a directory
   dir=$(dirname "$f")
   kind=$(basename "$(dirname "$dir")")
   prefix=$(basename "$f" .trans.dat)
@@ -27,6 +28,7 @@ for f in "$root"/tests/decks/*/*.trans.dat "$root"/examples/*/*.trans.dat; do
   deck=${deck%x}
   [ -n "$prop" ] && deck=${deck//"$prop"/prop.dat}
   [ -f "$dir/$prefix.head.dat" ] && deck=${deck//"$prefix.head.dat"/fuzz.head.dat}
+  deck=${deck//"$prefix.log"/fuzz.log}
   {
     printf '%s' "$deck"
     if [ -n "$prop" ] || [ -f "$dir/$prefix.head.dat" ]; then

@@ -86,5 +86,4 @@ if [ -n "$found" ]; then
 fi
 echo "fuzz.sh: no findings"
 }
-main "$@"
-exit
+main "$@"; exit $?

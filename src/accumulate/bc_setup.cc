@@ -293,8 +293,12 @@ int setup_bc(run_context& rc, model& m) {
   for (bc& b : m.bcs) apply_bc(rc, m, b);
 
   // A fixed boundary solution replaces the node's other initial chemistry.
-  for (cell& c : m.cells) {
+  std::vector<int>& replaced = m.applied.chemistry_replaced;
+  replaced.clear();
+  for (std::size_t n = 0; n < m.cells.size(); ++n) {
+    cell& c = m.cells[n];
     if (c.bc_type != SPECIFIED || c.bc_faces[0].bc_solution_type != FIXED) continue;
+    replaced.push_back(static_cast<int>(n));
     c.ic_equilibrium_phases = mix{};
     c.ic_exchange = mix{};
     c.ic_surface = mix{};

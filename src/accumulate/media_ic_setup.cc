@@ -21,14 +21,23 @@ void counted(run_context& rc, const char* message) {
 }  // namespace
 
 int setup_head_ic(run_context& rc, model& m) {
+  const long defined = static_cast<long>(m.head_ic_definitions.size());
+  if (rc.simulation_period > 0 && m.applied.head_ic == defined) {
+    // The same definitions, applied before without a message.
+    if (defined > 0) rc.block_context = format("in HEAD_IC, definition %ld.\n", defined);
+    return 1;
+  }
+  bool clean = true;  // no definition gave a message
   int remembered = UNDEFINED;
   for (std::size_t n = 0; n < m.head_ic_definitions.size(); ++n) {
     const head_ic_definition& def = m.head_ic_definitions[n];
     rc.block_context = format("in HEAD_IC, definition %zu.\n", n + 1);
     if ((def.kind == ZONE && remembered == WATER_TABLE) ||
         (def.kind == WATER_TABLE && remembered == ZONE)) {
+      clean = false;
       counted(rc, "ZONE and WATER_TABLE are mutually exclusive initial conditions %s");
     } else if (def.kind == WATER_TABLE && remembered == WATER_TABLE) {
+      clean = false;
       warning_msg(rc, format("Water_table has been redefined %s", rc.block_context.c_str()));
     }
     remembered = def.kind;
@@ -36,6 +45,7 @@ int setup_head_ic(run_context& rc, model& m) {
       std::optional<node_range> r;
       if (def.zone) r = zone_to_node_range(rc, m, *def.zone);
       if (!r) {
+        clean = false;
         counted(rc, "Bad zone definition %s");
         continue;
       }
@@ -47,16 +57,19 @@ int setup_head_ic(run_context& rc, model& m) {
         if (!distribute_property_to_cells(rc, m, *r, def.mask ? &*def.mask : nullptr,
                                           *def.head, value_kind::double_value, false, 0, 0,
                                           store)) {
+          clean = false;
           counted(rc, "Bad head definition %s");
         }
       }
     } else if (def.kind == WATER_TABLE) {
       if (!def.head) {
+        clean = false;
         counted(rc, "Heads for water_table have not been defined %s");
         continue;
       }
       long columns = static_cast<long>(m.nx) * m.ny;
       if (def.head->count_values() != columns) {
+        clean = false;
         error_msg(rc, format("Number of head values for water table, %d, not equal nx * ny, "
                              "%ld %s",
                              def.head->count_values(), columns, rc.block_context.c_str()));
@@ -69,6 +82,7 @@ int setup_head_ic(run_context& rc, model& m) {
       }
     }
   }
+  m.applied.head_ic = clean ? defined : -1;
   return 1;
 }
 
@@ -95,11 +109,24 @@ int setup_chemistry_ic(run_context& rc, model& m) {
       {&chemistry_ic_definition::kinetics, &cell::ic_kinetics, &cell::ic_kinetics_defined,
        "Bad kinetics definition %s"},
   };
+  // The same definitions as an earlier period applied in one pass each
+  // without a message give the same cells, except where a fixed boundary
+  // solution has since replaced the chemistry (setup_bc lists those
+  // nodes): only those nodes are given the definitions again.
+  const long defined = static_cast<long>(m.chemistry_ic_definitions.size());
+  const bool replay = rc.simulation_period > 0 && m.applied.chemistry_ic == defined;
+  const std::vector<int> replayed = replay ? m.applied.chemistry_replaced : std::vector<int>{};
+  if (replay && replayed.empty()) {
+    if (defined > 0) rc.block_context = format("in CHEMISTRY_IC, definition %ld.\n", defined);
+    return 1;
+  }
+  bool clean = true;  // every definition applied in one pass, no message
   for (std::size_t n = 0; n < m.chemistry_ic_definitions.size(); ++n) {
     const chemistry_ic_definition& def = m.chemistry_ic_definitions[n];
     rc.block_context = format("in CHEMISTRY_IC, definition %zu.\n", n + 1);
     std::optional<node_range> r = zone_to_node_range(rc, m, def.zone);
     if (!r) {
+      clean = false;
       counted(rc, "Bad zone definition %s");
       continue;
     }
@@ -126,23 +153,38 @@ int setup_chemistry_ic(run_context& rc, model& m) {
       for (std::size_t t = 0; t < n_present; ++t) prepared.emplace_back(*props[t]);
       std::optional<prepared_property> prepared_mask;
       if (mask != nullptr) prepared_mask.emplace(*mask);
+      auto apply = [&](cell& c, int index) {
+        if (prepared_mask && prepared_mask->value(c.x, c.y, c.z, index) == 0.0) return;
+        for (std::size_t t = 0; t < n_present; ++t) {
+          c.*(present[t]->value) = prepared[t].mix_value(c.x, c.y, c.z, index);
+          c.*(present[t]->defined) = 1;
+        }
+      };
+      if (replay) {
+        // Only the listed nodes, each with its position in the range.
+        for (int node : replayed) {
+          cell& c = m.cells[static_cast<std::size_t>(node)];
+          if (c.ix < r->i1 || c.ix > r->i2 || c.iy < r->j1 || c.iy > r->j2 || c.iz < r->k1 ||
+              c.iz > r->k2) {
+            continue;
+          }
+          apply(c, ((c.iz - r->k1) * (r->j2 - r->j1 + 1) + (c.iy - r->j1)) *
+                           (r->i2 - r->i1 + 1) +
+                       (c.ix - r->i1));
+        }
+        continue;
+      }
       int index = 0;
       for (int k = r->k1; k <= r->k2; ++k) {
         for (int j = r->j1; j <= r->j2; ++j) {
           cell* row = &m.cells[static_cast<std::size_t>(j) * m.nx +
                                static_cast<std::size_t>(k) * m.nx * m.ny];
-          for (int i = r->i1; i <= r->i2; ++i, ++index) {
-            cell& c = row[i];
-            if (prepared_mask && prepared_mask->value(c.x, c.y, c.z, index) == 0.0) continue;
-            for (std::size_t t = 0; t < n_present; ++t) {
-              c.*(present[t]->value) = prepared[t].mix_value(c.x, c.y, c.z, index);
-              c.*(present[t]->defined) = 1;
-            }
-          }
+          for (int i = r->i1; i <= r->i2; ++i, ++index) apply(row[i], index);
         }
       }
       continue;
     }
+    clean = false;
     for (const slot& s : slots) {
       const std::optional<property>& p = def.*(s.prop);
       if (!p) continue;
@@ -156,6 +198,7 @@ int setup_chemistry_ic(run_context& rc, model& m) {
       }
     }
   }
+  m.applied.chemistry_ic = clean ? defined : -1;
   return 1;
 }
 
@@ -192,11 +235,19 @@ int setup_media(run_context& rc, model& m) {
       {&media_definition::alpha_vertical, false, nullptr, &cell::alpha_vertical,
        &cell::alpha_vertical_defined, "Bad definition of vertical_dispersivity %s"},
   };
+  const long defined = static_cast<long>(m.media_definitions.size());
+  if (rc.simulation_period > 0 && m.applied.media == defined) {
+    // The same definitions, applied before without a message.
+    if (defined > 0) rc.block_context = format("in MEDIA, definition %ld.\n", defined);
+    return 1;
+  }
+  bool clean = true;  // no definition gave a message
   for (std::size_t n = 0; n < m.media_definitions.size(); ++n) {
     const media_definition& def = m.media_definitions[n];
     rc.block_context = format("in MEDIA, definition %zu.\n", n + 1);
     std::optional<node_range> r = zone_to_element_range(rc, m, def.zone);
     if (!r) {
+      clean = false;
       counted(rc, "Bad zone definition %s");
       break;
     }
@@ -262,10 +313,12 @@ int setup_media(run_context& rc, model& m) {
         c.*(s.defined) = 1;
       };
       if (!distribute_property_to_elements(rc, m, *r, mask, *p, store)) {
+        clean = false;
         counted(rc, s.message);
       }
     }
   }
+  m.applied.media = clean ? defined : -1;
   return 1;
 }
 

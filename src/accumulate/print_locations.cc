@@ -43,6 +43,21 @@ void counted(run_context& rc, const char* message) {
 
 int setup_print_locations(run_context& rc, model& m, print_zone_set& set, int cell::*flag,
                           int cell::*flag_defined) {
+  // The same sampling and definitions as an earlier period applied without
+  // a message give the same flags: they are left as they are.
+  const bool chem = &set == &m.print_zones_chem;
+  long& applied = chem ? m.applied.print_chem : m.applied.print_xyz;
+  int* applied_sample = chem ? m.applied.print_chem_sample : m.applied.print_xyz_sample;
+  const long defined = static_cast<long>(set.definitions.size());
+  if (rc.simulation_period > 0 && applied == defined &&
+      std::equal(set.sample, set.sample + 3, applied_sample)) {
+    if (defined > 0) {
+      rc.block_context = format("in PRINT_LOCATIONS, definition %ld.\n", defined);
+    }
+    return 1;
+  }
+  applied = -1;
+  bool clean = true;  // no definition gave a message
   if (set.sample[0] > 0 || set.sample[1] > 0 || set.sample[2] > 0) {
     const int counts[3] = {m.nx, m.ny, m.nz};
     std::vector<char> kept[3];
@@ -67,11 +82,13 @@ int setup_print_locations(run_context& rc, model& m, print_zone_set& set, int ce
     const print_zone& def = set.definitions[n];
     rc.block_context = format("in PRINT_LOCATIONS, definition %zu.\n", n + 1);
     if (!def.zone) {
+      clean = false;
       counted(rc, "No zone definition %s");
       break;
     }
     std::optional<node_range> r = zone_to_node_range(rc, m, *def.zone);
     if (!r) {
+      clean = false;
       counted(rc, "Bad zone definition %s");
       break;
     }
@@ -82,8 +99,13 @@ int setup_print_locations(run_context& rc, model& m, print_zone_set& set, int ce
     };
     if (!distribute_property_to_cells(rc, m, *r, def.mask ? &*def.mask : nullptr, *def.print,
                                       value_kind::integer_value, false, 0, 0, store)) {
+      clean = false;
       counted(rc, "Bad print definition %s");
     }
+  }
+  if (clean) {
+    applied = defined;
+    std::copy(set.sample, set.sample + 3, applied_sample);
   }
   return 1;
 }

@@ -28,7 +28,9 @@ bool read_line_list(const char* text, std::vector<double>& values) {
       const char* p = token.c_str();
       char* end = nullptr;
       long count = std::strtol(p, &end, 10);
-      if (end == p || count < 0 || count > 0x7fffffffL) return false;
+      // The count is a whole integer word: "3.0*5" is refused rather than
+      // read as three values of .0.
+      if (end == p || *end != ' ' || count < 0 || count > 0x7fffffffL) return false;
       if (!parse_double(end, v)) return false;
       n = static_cast<int>(count);
     } else if (!parse_double(token, v)) {
@@ -70,9 +72,10 @@ std::optional<property> read_list(run_context& rc, const char* first_line,
   return p;
 }
 
-// True when `st` is the echo log or the data file of the run.
+// True when `st` is the echo log, the data file or the console of the run
+// (standard error redirected to a file grows with every message as well).
 bool is_run_output(const run_context& rc, const struct stat& st) {
-  for (FILE* out : {rc.echo_file, rc.data_file}) {
+  for (FILE* out : {rc.echo_file, rc.data_file, rc.console}) {
     struct stat o;
     if (out != nullptr && fstat(fileno(out), &o) == 0 && o.st_dev == st.st_dev &&
         o.st_ino == st.st_ino) {

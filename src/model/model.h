@@ -17,19 +17,20 @@ namespace dr {
 
 // One face slot of a node's boundary conditions (x, y or z face).
 struct bc_face {
+  // The integers and flags first, then the values: no padding between them.
   int bc_type = UNDEFINED;
-  double bc_head = 0;
-  bool bc_head_defined = false;
-  double bc_flux = 0;
-  bool bc_flux_defined = false;
-  double bc_k = 0;
-  bool bc_k_defined = false;
-  double bc_thick = 0;
-  bool bc_thick_defined = false;
   int bc_solution_type = UNDEFINED;
-  mix bc_solution;
-  bool bc_solution_defined = false;
   int bc_old_solution_type = UNDEFINED;
+  bool bc_head_defined = false;
+  bool bc_flux_defined = false;
+  bool bc_k_defined = false;
+  bool bc_thick_defined = false;
+  bool bc_solution_defined = false;
+  double bc_head = 0;
+  double bc_flux = 0;
+  double bc_k = 0;
+  double bc_thick = 0;
+  mix bc_solution;
 };
 
 // One piece of river inside one node's cell.
@@ -44,59 +45,62 @@ struct river_polygon {
 // One record per grid node; element values live in the cell of the
 // element's lowest corner.
 struct cell {
-  zone cell_zone;
+  // The fields are grouped by the passes that read them (node position and
+  // boundary state; the element's media; the initial conditions), each
+  // group without padding, so that a pass touches few cache lines per node.
   int number = 0;
   int ix = 0, iy = 0, iz = 0;
   double x = 0, y = 0, z = 0;
-  double elt_x = 0, elt_y = 0, elt_z = 0;
   int cell_active = 0;
+  int bc_type = UNDEFINED;
+  std::vector<river_polygon> river_polygons;
+  bc_face bc_faces[3];
+  int is_element = 0;
+  int elt_active = 1;
+  int elt_active_defined = 1;
+  int porosity_defined = 0;
+  int kx_defined = 0;
+  int ky_defined = 0;
+  int kz_defined = 0;
+  int storage_defined = 0;
+  int alpha_long_defined = 0;
+  int alpha_horizontal_defined = 0;
+  int alpha_vertical_defined = 0;
+  int ic_head_defined = 0;
+  int ic_solution_defined = 0;
+  double elt_x = 0, elt_y = 0, elt_z = 0;
+  double porosity = 0;
+  double kx = 0;
+  double ky = 0;
+  double kz = 0;
+  double storage = 0;
+  double alpha_long = 0;
+  double alpha_horizontal = 0;
+  double alpha_vertical = 0;
+  double x_perm = 0, y_perm = 0, z_perm = 0;  // work values of the media writer
+  double abpm = 0;                            // work value of the media writer
   int print_xyz = 1;
   int print_xyz_defined = 0;
   int print_chem = 1;
   int print_chem_defined = 0;
   double ic_head = 0;
-  int ic_head_defined = 0;
   double ic_pressure = 0;  // work value of the writer
   mix ic_solution;
-  int ic_solution_defined = 0;
   mix ic_equilibrium_phases;
-  int ic_equilibrium_phases_defined = 0;
   mix ic_exchange;
-  int ic_exchange_defined = 0;
   mix ic_surface;
-  int ic_surface_defined = 0;
   mix ic_gas_phase;
-  int ic_gas_phase_defined = 0;
   mix ic_kinetics;
-  int ic_kinetics_defined = 0;
   mix ic_solid_solutions;
+  int ic_equilibrium_phases_defined = 0;
+  int ic_exchange_defined = 0;
+  int ic_surface_defined = 0;
+  int ic_gas_phase_defined = 0;
+  int ic_kinetics_defined = 0;
   int ic_solid_solutions_defined = 0;
-  mix temp_mix;        // work values of the transient writer
+  mix temp_mix;  // work values of the transient writer
   double temp_double = 0;
-  int bc_type = UNDEFINED;
-  bc_face bc_faces[3];
-  std::vector<river_polygon> river_polygons;
-  int is_element = 0;
-  int elt_active = 1;
-  int elt_active_defined = 1;
-  double porosity = 0;
-  int porosity_defined = 0;
-  double kx = 0;
-  int kx_defined = 0;
-  double ky = 0;
-  int ky_defined = 0;
-  double kz = 0;
-  int kz_defined = 0;
-  double x_perm = 0, y_perm = 0, z_perm = 0;  // work values of the media writer
-  double storage = 0;
-  int storage_defined = 0;
-  double abpm = 0;  // work value of the media writer
-  double alpha_long = 0;
-  int alpha_long_defined = 0;
-  double alpha_horizontal = 0;
-  int alpha_horizontal_defined = 0;
-  double alpha_vertical = 0;
-  int alpha_vertical_defined = 0;
+  zone cell_zone;
 };
 
 // One axis of the grid.
@@ -290,6 +294,30 @@ struct model {
   print_zone_set print_zones_chem;
   // Boundary counts of the data file, recomputed each period.
   int nsbc = 0, nfbc = 0, nlbc = 0, nrbc = 0;
+  // Work values of the writer, made with the boundary counts at the start
+  // of a period's records and cleared at their end: the cell_active flag
+  // of every node, one byte a node, and the active nodes that carry
+  // boundary values (a specified-value node, a flux or leaky face, or a
+  // solution in the x slot), in cell order.
+  std::vector<unsigned char> active_nodes;
+  std::vector<int> boundary_value_nodes;
+  // The definition lists an earlier period's Accumulate stage applied to
+  // the cells without any message: how many definitions (-1: none applied
+  // cleanly) and, for a print set, its sampling. Applying the same
+  // definitions again gives the same cells, so a later period whose lists
+  // are unchanged leaves those fields as they are.
+  struct applied_lists {
+    long media = -1;
+    long head_ic = -1;
+    long chemistry_ic = -1;
+    // The nodes whose chemistry the last period's fixed boundary solutions
+    // replaced (see setup_bc).
+    std::vector<int> chemistry_replaced;
+    long print_chem = -1;
+    long print_xyz = -1;
+    int print_chem_sample[3] = {0, 0, 0};
+    int print_xyz_sample[3] = {0, 0, 0};
+  } applied;
 
   model();
 };

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -128,6 +129,90 @@ class text_block {
   std::size_t pos_ = 0;
 };
 
+// " %W.Pe" texts of the values of one grid axis, remembered by node index:
+// records that repeat the coordinates of the nodes (the zone lines of the
+// elements) format each one once. A value that differs, to the bit, from
+// the one remembered for its index is formatted again, so the text is
+// always that of the value given.
+class axis_texts {
+ public:
+  axis_texts(int count, int precision, int width)
+      : entries_(static_cast<std::size_t>(count > 0 ? count : 0)),
+        precision_(precision),
+        width_(width) {}
+  template <class Out>
+  void put(Out& out, int index, double v) {
+    if (index < 0 || static_cast<std::size_t>(index) >= entries_.size() || width_ > 40 ||
+        precision_ > 24) {
+      out.character(' ');
+      out.scientific(v, precision_, width_, false);
+      return;
+    }
+    entry& e = entries_[static_cast<std::size_t>(index)];
+    if (!e.set || std::memcmp(&e.value, &v, sizeof v) != 0) {
+      char text[80];
+      text[0] = ' ';
+      e.length = static_cast<unsigned char>(put_scientific(text + 1, v, precision_, width_, false) -
+                                            text);
+      std::memcpy(e.text, text, e.length);
+      e.value = v;
+      e.set = true;
+    }
+    out.text(e.text, e.length);
+  }
+
+ private:
+  struct entry {
+    double value = 0;
+    bool set = false;
+    unsigned char length = 0;
+    char text[46];
+  };
+  std::vector<entry> entries_;
+  int precision_;
+  int width_;
+};
+
+// The "%20.12e" texts of recently written values, by the bits of the
+// value (a direct-mapped table): node arrays repeat values from node to
+// node without forming runs (a mixing fraction that varies along one axis
+// only, ...), and each is then formatted once. A value is looked up by all
+// its bits, so the text is always that of the value given.
+class node_value_texts {
+ public:
+  // The text of v and its length.
+  const char* text(double v, std::size_t& length) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    entry& e = entries_[(bits * 0x9E3779B97F4A7C15ull) >> (64 - table_bits)];
+    if (!e.set || e.bits != bits) {
+      char text[80];
+      e.length = static_cast<unsigned char>(put_scientific(text, v, 12, 20, false) - text);
+      std::memcpy(e.text, text, e.length);
+      e.bits = bits;
+      e.set = true;
+    }
+    length = e.length;
+    return e.text;
+  }
+
+ private:
+  static constexpr int table_bits = 10;
+  struct entry {
+    std::uint64_t bits = 0;
+    bool set = false;
+    unsigned char length = 0;
+    char text[38];
+  };
+  entry entries_[std::size_t{1} << table_bits];
+};
+
+// The table shared by the node array writers (of this thread).
+inline node_value_texts& shared_node_value_texts() {
+  thread_local node_value_texts texts;
+  return texts;
+}
+
 // The run-length encoding of one node array of doubles, fed node by node
 // in cell order: runs "%20.12e " or "%d*%-20.12e ", six a line, the last
 // one ended by a newline. An inactive node repeats the held value (an
@@ -164,7 +249,9 @@ class node_double_runs {
  private:
   void put_run() {
     if (count_ == 1) {
-      out_.scientific(held_, 12, 20, false);  // "%20.12e"
+      std::size_t length = 0;
+      const char* text = texts_.text(held_, length);  // "%20.12e"
+      out_.text(text, length);
     } else {
       out_.integer(count_);  // "%d*%-20.12e"
       out_.character('*');
@@ -172,6 +259,7 @@ class node_double_runs {
     }
   }
   Out& out_;
+  node_value_texts& texts_ = shared_node_value_texts();
   double held_ = 0.0;
   int count_ = 0;
   int runs_on_line_ = 0;
@@ -235,6 +323,23 @@ template <class Field>
 concept cell_mix_field = std::invocable<const Field&, const cell&> &&
     std::convertible_to<std::invoke_result_t<const Field&, const cell&>, mix>;
 
+// Whether a node is active: the writer's copy of the flags (model
+// active_nodes, made with the boundary counts at the start of a period's
+// records) when there is one for every cell, else the cell's own flag. The
+// copy spares the array writers a look at the cells of inactive nodes and
+// at the flag's place in the cells of active ones.
+class node_activity {
+ public:
+  explicit node_activity(const model& m)
+      : flags_(m.active_nodes.size() == m.cells.size() ? m.active_nodes.data() : nullptr) {}
+  bool operator()(std::size_t n, const cell& c) const {
+    return flags_ != nullptr ? flags_[n] != 0 : c.cell_active != 0;
+  }
+
+ private:
+  const unsigned char* flags_;
+};
+
 // One value per node, every node of the grid, in cell order. An active
 // node's value is field times factor; an inactive node repeats the held
 // value (an inactive first node gives 0.0). `field` is a pointer to a
@@ -243,8 +348,10 @@ template <cell_double_field Field>
 int write_node_doubles(run_context& rc, const model& m, const Field& field, double factor) {
   data_buffer out(rc.data_file);
   node_double_runs<data_buffer> runs(out);
-  for (const cell& c : m.cells) {
-    if (c.cell_active) {
+  const node_activity active(m);
+  for (std::size_t n = 0; n < m.cells.size(); ++n) {
+    const cell& c = m.cells[n];
+    if (active(n, c)) {
       runs.value(static_cast<double>(std::invoke(field, c)) * factor);
     } else {
       runs.inactive();
@@ -260,8 +367,10 @@ template <cell_integer_field Field>
 int write_node_integers(run_context& rc, const model& m, const Field& field) {
   data_buffer out(rc.data_file);
   node_integer_runs<data_buffer> runs(out);
-  for (const cell& c : m.cells) {
-    if (c.cell_active) {
+  const node_activity active(m);
+  for (std::size_t n = 0; n < m.cells.size(); ++n) {
+    const cell& c = m.cells[n];
+    if (active(n, c)) {
       runs.value(static_cast<int>(std::invoke(field, c)));
     } else {
       runs.inactive();
@@ -269,6 +378,40 @@ int write_node_integers(run_context& rc, const model& m, const Field& field) {
   }
   runs.finish();
   return 1;
+}
+
+// Two integer node arrays as write_node_integers writes them, made in one
+// pass over the cells: the first goes to the data file, the second is
+// returned as text, to be written (write_text) after the records between.
+template <cell_integer_field First, cell_integer_field Second>
+text_block write_node_integers_keep_second(run_context& rc, const model& m, const First& first,
+                                           const Second& second) {
+  text_block kept;
+  {
+    data_buffer out(rc.data_file);
+    node_integer_runs<data_buffer> runs(out);
+    node_integer_runs<text_block> later(kept);
+    const node_activity active(m);
+    for (std::size_t n = 0; n < m.cells.size(); ++n) {
+      const cell& c = m.cells[n];
+      if (active(n, c)) {
+        runs.value(static_cast<int>(std::invoke(first, c)));
+        later.value(static_cast<int>(std::invoke(second, c)));
+      } else {
+        runs.inactive();
+        later.inactive();
+      }
+    }
+    runs.finish();
+    later.finish();
+  }
+  return kept;
+}
+
+// Text held in a text_block, to the data file.
+inline void write_text(run_context& rc, const text_block& text) {
+  data_buffer out(rc.data_file);
+  text.write_to(out);
 }
 
 // The three node arrays of a mix per node, i1 and i2 as write_node_integers
@@ -282,8 +425,10 @@ int write_node_mixes(run_context& rc, const model& m, const Field& field) {
   node_integer_runs<data_buffer> i1(out);
   node_integer_runs<text_block> i2(second);
   node_double_runs<text_block> f1(third);
-  for (const cell& c : m.cells) {
-    if (c.cell_active) {
+  const node_activity active(m);
+  for (std::size_t n = 0; n < m.cells.size(); ++n) {
+    const cell& c = m.cells[n];
+    if (active(n, c)) {
       const mix x = std::invoke(field, c);
       i1.value(x.i1);
       i2.value(x.i2);

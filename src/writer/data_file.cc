@@ -6,9 +6,23 @@
 
 namespace dr {
 
-void count_boundary_conditions(model& m) {
+namespace {
+
+// The boundary counts; with `lists`, in the same pass, the writer's lists
+// of the active nodes and of the nodes that carry boundary values.
+void count_and_list(model& m, bool lists) {
   int nsbc = 0, nfbc = 0, nlbc = 0, nrbc = 0;
-  for (const cell& c : m.cells) {
+  m.active_nodes.clear();
+  m.boundary_value_nodes.clear();
+  if (lists) m.active_nodes.resize(m.cells.size());
+  for (std::size_t n = 0; n < m.cells.size(); ++n) {
+    const cell& c = m.cells[n];
+    if (lists) {
+      m.active_nodes[n] = c.cell_active != 0;
+      if (c.cell_active && carries_boundary_values(c)) {
+        m.boundary_value_nodes.push_back(static_cast<int>(n));
+      }
+    }
     if (!c.cell_active) continue;
     if (c.bc_type == SPECIFIED) {
       ++nsbc;
@@ -18,7 +32,9 @@ void count_boundary_conditions(model& m) {
       if (face.bc_type == FLUX) ++nfbc;
       if (face.bc_type == LEAKY) ++nlbc;
     }
-    if (c.bc_faces[2].bc_type != LEAKY) nrbc += static_cast<int>(c.river_polygons.size());
+    if (!c.river_polygons.empty() && c.bc_faces[2].bc_type != LEAKY) {
+      nrbc += static_cast<int>(c.river_polygons.size());
+    }
   }
   m.nsbc = nsbc;
   m.nfbc = nfbc;
@@ -26,8 +42,22 @@ void count_boundary_conditions(model& m) {
   m.nrbc = nrbc;
 }
 
+// Clears the writer's lists when the period's records end, however.
+struct writer_lists {
+  model& m;
+  ~writer_lists() {
+    m.active_nodes = {};
+    m.boundary_value_nodes = {};
+  }
+};
+
+}  // namespace
+
+void count_boundary_conditions(model& m) { count_and_list(m, false); }
+
 int write_data_file(run_context& rc, model& m) {
-  count_boundary_conditions(m);
+  count_and_list(m, true);
+  const writer_lists lists{m};
   if (rc.simulation_period == 0) {
     write_file_header(rc);
     write_read1(rc, m);

@@ -32,6 +32,13 @@ void text(data_buffer& out, const char* s) { out.text(s, std::strlen(s)); }
 // a flux or leaky face: the only nodes the records below write.
 std::vector<int> boundary_nodes(const model& m) {
   std::vector<int> nodes;
+  if (m.active_nodes.size() == m.cells.size()) {
+    // Among the writer's list of the nodes that carry boundary values.
+    for (int n : m.boundary_value_nodes) {
+      if (boundary_node(m.cells[static_cast<std::size_t>(n)])) nodes.push_back(n);
+    }
+    return nodes;
+  }
   for (std::size_t n = 0; n < m.cells.size(); ++n) {
     const cell& c = m.cells[n];
     if (!c.cell_active) continue;

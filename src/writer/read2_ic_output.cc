@@ -1,6 +1,7 @@
 // READ2 records 2.21 to 2.23 and the READ3 header with record 3.1: the
 // initial conditions, the calculation information and the output
 // information.
+#include <cstddef>
 #include <cstdio>
 #include <initializer_list>
 
@@ -30,14 +31,20 @@ void write_switches(FILE* f, std::initializer_list<bool> switches) {
   std::fputs("\n", f);
 }
 
-// A cell print array: comment, range, IMOD line, the flags and END.
-void write_print_flags(run_context& rc, const model& m, const char* comment,
-                       int cell::*flag) {
+// The two cell print arrays, each with its comment, range, IMOD line, the
+// flags and END; both arrays made in one pass over the cells.
+void write_print_flags(run_context& rc, const model& m, const char* first_comment,
+                       int cell::*first, const char* second_comment, int cell::*second) {
   FILE* f = rc.data_file;
-  std::fputs(comment, f);
+  std::fputs(first_comment, f);
   write_grid_range(rc, m, false);
   std::fputs("     0 4\n", f);
-  write_node_integers(rc, m, flag);
+  const text_block kept = write_node_integers_keep_second(rc, m, first, second);
+  std::fputs("END\n", f);
+  std::fputs(second_comment, f);
+  write_grid_range(rc, m, false);
+  std::fputs("     0 4\n", f);
+  write_text(rc, kept);
   std::fputs("END\n", f);
 }
 
@@ -61,13 +68,24 @@ int write_ic_records(run_context& rc, model& m) {
   const double head_factor = m.units.head.input_to_si;
   const double vertical_factor = m.units.vertical.input_to_si;
   // The initial pressure stays with every active node; inactive nodes keep
-  // what they hold (the array repeats the held value for them anyway).
-  for (cell& c : m.cells) {
-    if (!c.cell_active) continue;
-    c.ic_pressure =
-        s.fluid_density * gravity * (c.ic_head * head_factor - c.z * vertical_factor);
+  // what they hold (the array repeats the held value for them anyway). It
+  // is computed as it is written.
+  {
+    data_buffer out(f);
+    node_double_runs<data_buffer> runs(out);
+    const node_activity active(m);
+    for (std::size_t n = 0; n < m.cells.size(); ++n) {
+      cell& c = m.cells[n];
+      if (!active(n, c)) {
+        runs.inactive();
+        continue;
+      }
+      c.ic_pressure =
+          s.fluid_density * gravity * (c.ic_head * head_factor - c.z * vertical_factor);
+      runs.value(c.ic_pressure * 1.0);
+    }
+    runs.finish();
   }
-  write_node_doubles(rc, m, &cell::ic_pressure, 1.0);
   std::fputs("END\n", f);
   std::fputs("C.2.21.3C .. HWT by x,y,z range {0.1-0.3};(O) - FRESUR [2.20] and\n", f);
   std::fputs("C..          ICHWT [2.21.2]\n", f);
@@ -141,8 +159,8 @@ int write_output_records(run_context& rc, model& m) {
   std::fputs(s.print_input_xyz_wells ? "t \n" : "f \n", f);
   if (!s.flow_only) {
     write_print_flags(rc, m, "C...Cell print information for O.chem, initial conditions\n",
-                      &cell::print_chem);
-    write_print_flags(rc, m, "C...Cell print information for xyz.chem, initial conditions\n",
+                      &cell::print_chem,
+                      "C...Cell print information for xyz.chem, initial conditions\n",
                       &cell::print_xyz);
   }
   std::fputs(rule_line, f);

@@ -23,6 +23,8 @@ void write_zone_lines(run_context& rc, const model& m) {
   const std::size_t up = 1 + static_cast<std::size_t>(m.nx) +
                          static_cast<std::size_t>(m.nx) * static_cast<std::size_t>(m.ny);
   data_buffer out(rc.data_file);
+  // The coordinates repeat from element to element: each is formatted once.
+  axis_texts xs(m.nx, 7, 15), ys(m.ny, 7, 15), zs(m.nz, 7, 15);
   int zone_number = 0;
   for (std::size_t n = 0; n < m.cells.size(); ++n) {
     const cell& c = m.cells[n];
@@ -33,11 +35,12 @@ void write_zone_lines(run_context& rc, const model& m) {
     int digits = static_cast<int>(end - number);
     for (int pad = digits; pad < 7; ++pad) out.character(' ');
     out.text(number, static_cast<std::size_t>(digits));
-    const double values[6] = {c.x * fh, top.x * fh, c.y * fh, top.y * fh, c.z * fv, top.z * fv};
-    for (double v : values) {
-      out.character(' ');
-      out.scientific(v, 7, 15, false);
-    }
+    xs.put(out, c.ix, c.x * fh);
+    xs.put(out, top.ix, top.x * fh);
+    ys.put(out, c.iy, c.y * fh);
+    ys.put(out, top.iy, top.y * fh);
+    zs.put(out, c.iz, c.z * fv);
+    zs.put(out, top.iz, top.z * fv);
     out.character('\n');
   }
 }

@@ -165,26 +165,21 @@ void write_leaky_values(run_context& rc, const model& m, const node_selection& n
   if (!m.s.flow_only) write_solution_arrays(rc, m, nodes, face_solution(LEAKY));
 }
 
-// Whether any array of these records can hold other than 0.0 or the empty
-// mix at the node: a specified-value node, a flux or leaky face, or a
-// solution in the x slot.
-bool carries_boundary_values(const cell& c) {
-  if (c.bc_type == SPECIFIED) return true;
-  for (const bc_face& f : c.bc_faces) {
-    if (f.bc_type == FLUX || f.bc_type == LEAKY) return true;
-  }
-  const mix& x = c.bc_faces[0].bc_solution;
-  return x.i1 != -1 || x.i2 != -1 || x.f1 != 0.0 || std::signbit(x.f1);
-}
-
 }  // namespace
 
 int write_transient_bc_values(run_context& rc, model& m) {
   const bool any = (m.nsbc > 0 && m.s.specified_bc_this_period) ||
                    (m.nfbc > 0 && m.s.flux_bc_this_period) ||
                    (m.nlbc > 0 && m.s.leaky_bc_this_period);
-  // One look at every node for all the arrays of the period.
-  const node_selection nodes = any ? select_nodes(m, carries_boundary_values) : node_selection{};
+  // One look at every node for all the arrays of the period; the writer's
+  // lists of the period (made with the boundary counts) when there are.
+  node_selection nodes;
+  if (any && m.active_nodes.size() == m.cells.size()) {
+    nodes.active = m.active_nodes;
+    nodes.listed = m.boundary_value_nodes;
+  } else if (any) {
+    nodes = select_nodes(m, carries_boundary_values);
+  }
   write_specified_values(rc, m, nodes);
   write_flux_values(rc, m, nodes);
   write_leaky_values(rc, m, nodes);

@@ -14,13 +14,20 @@ namespace {
 
 constexpr double gravity = 9.80665;
 
-void write_print_flags(run_context& rc, const model& m, const char* comment,
-                       int cell::*flag) {
+// The two cell print arrays, each with its comment, range, IMOD line, the
+// flags and END; both arrays made in one pass over the cells.
+void write_print_flags(run_context& rc, const model& m, const char* first_comment,
+                       int cell::*first, const char* second_comment, int cell::*second) {
   FILE* f = rc.data_file;
-  std::fputs(comment, f);
+  std::fputs(first_comment, f);
   write_grid_range(rc, m, false);
   std::fputs("     0 4\n", f);
-  write_node_integers(rc, m, flag);
+  const text_block kept = write_node_integers_keep_second(rc, m, first, second);
+  std::fputs("END\n", f);
+  std::fputs(second_comment, f);
+  write_grid_range(rc, m, false);
+  std::fputs("     0 4\n", f);
+  write_text(rc, kept);
   std::fputs("END\n", f);
 }
 
@@ -108,8 +115,7 @@ int write_transient_output(run_context& rc, model& m) {
   std::fprintf(f, "     %f\n", code(s.print_xyz_wells));
   if (!s.flow_only) {
     write_print_flags(rc, m, "C...Cell print information for .O.chem file, transient chemistry\n",
-                      &cell::print_chem);
-    write_print_flags(rc, m,
+                      &cell::print_chem,
                       "C...Cell print information for .xyz.chem file, transient chemistry\n",
                       &cell::print_xyz);
   }

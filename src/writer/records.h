@@ -2,6 +2,8 @@
 // writes them.
 #pragma once
 
+#include <cmath>
+
 #include "driver/run_context.h"
 #include "model/model.h"
 
@@ -30,6 +32,27 @@ int write_transient_bc_values(run_context& rc, model& m);   // 3.3 to 3.5.4
 int write_transient_rivers(run_context& rc, model& m);      // 3.5.5, 3.5.6
 int write_transient_calculation(run_context& rc, model& m);  // 3.7
 int write_transient_output(run_context& rc, model& m);       // 3.8, 3.9
+
+// Whether any array of the boundary records can hold other than 0.0 or the
+// empty mix at the node: a specified-value node, a flux or leaky face, or a
+// solution in the x slot.
+inline bool carries_boundary_values(const cell& c) {
+  if (c.bc_type == SPECIFIED) return true;
+  for (const bc_face& f : c.bc_faces) {
+    if (f.bc_type == FLUX || f.bc_type == LEAKY) return true;
+  }
+  const mix& x = c.bc_faces[0].bc_solution;
+  return x.i1 != -1 || x.i2 != -1 || x.f1 != 0.0 || std::signbit(x.f1);
+}
+
+// Whether the node is a specified-value node or has a flux or leaky face.
+inline bool boundary_node(const cell& c) {
+  if (c.bc_type == SPECIFIED) return true;
+  for (const bc_face& f : c.bc_faces) {
+    if (f.bc_type == FLUX || f.bc_type == LEAKY) return true;
+  }
+  return false;
+}
 
 // The number written for one print frequency in records 3.8 and 3.9.
 double print_frequency_code(const model& m, const time_value& f);

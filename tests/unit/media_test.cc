@@ -71,6 +71,85 @@ TEST(MediaBlock, RedefinitionObsoleteAndAbbreviations) {
             std::string::npos);
 }
 
+// Every option name and the abbreviations that pick the first name of the
+// list beginning with them: each sets exactly its own field.
+TEST(MediaBlock, EverySynonymSetsItsField) {
+  using field = std::optional<property> media_definition::*;
+  struct {
+    const char* word;
+    field f;
+  } const cases[] = {
+      {"kx", &media_definition::kx},
+      {"kxx", &media_definition::kx},
+      {"k", &media_definition::kx},
+      {"ky", &media_definition::ky},
+      {"kyy", &media_definition::ky},
+      {"kz", &media_definition::kz},
+      {"kzz", &media_definition::kz},
+      {"porosity", &media_definition::porosity},
+      {"p", &media_definition::porosity},
+      {"specific_storage", &media_definition::storage},
+      {"storage", &media_definition::storage},
+      {"s", &media_definition::storage},
+      {"dispersivity_longitudinal", &media_definition::alpha_long},
+      {"dispersivity_long", &media_definition::alpha_long},
+      {"d", &media_definition::alpha_long},
+      {"long_alpha", &media_definition::alpha_long},
+      {"longitudinal_alpha", &media_definition::alpha_long},
+      {"l", &media_definition::alpha_long},
+      {"long_dispersivity", &media_definition::alpha_long},
+      {"longitudinal_dispersivity", &media_definition::alpha_long},
+      {"long_disp", &media_definition::alpha_long},
+      {"long", &media_definition::alpha_long},
+      {"alphat", &media_definition::alpha_trans},
+      {"alpha_t", &media_definition::alpha_trans},
+      {"a", &media_definition::alpha_trans},
+      {"transverse_alpha", &media_definition::alpha_trans},
+      {"trans_alpha", &media_definition::alpha_trans},
+      {"t", &media_definition::alpha_trans},
+      {"trans_dispersivity", &media_definition::alpha_trans},
+      {"transverse_dispersivity", &media_definition::alpha_trans},
+      {"trans_disp", &media_definition::alpha_trans},
+      {"trans", &media_definition::alpha_trans},
+      {"active", &media_definition::active},
+      {"ac", &media_definition::active},
+      {"mask", &media_definition::mask},
+      {"m", &media_definition::mask},
+      {"horizontal_dispersivity", &media_definition::alpha_horizontal},
+      {"h", &media_definition::alpha_horizontal},
+      {"dispersivity_horizontal", &media_definition::alpha_horizontal},
+      {"alpha_horizontal", &media_definition::alpha_horizontal},
+      {"alpha_h", &media_definition::alpha_horizontal},
+      {"vertical_dispersivity", &media_definition::alpha_vertical},
+      {"v", &media_definition::alpha_vertical},
+      {"dispersivity_vertical", &media_definition::alpha_vertical},
+      {"alpha_vertical", &media_definition::alpha_vertical},
+      {"alpha_v", &media_definition::alpha_vertical},
+  };
+  const field all[] = {&media_definition::mask,     &media_definition::active,
+                       &media_definition::porosity, &media_definition::kx,
+                       &media_definition::ky,       &media_definition::kz,
+                       &media_definition::storage,  &media_definition::alpha_long,
+                       &media_definition::alpha_trans, &media_definition::alpha_horizontal,
+                       &media_definition::alpha_vertical};
+  for (const auto& c : cases) {
+    // With a dash, any leading part; on a data line, the bare name in full.
+    for (bool dash : {true, false}) {
+      std::string word = c.word;
+      const bool abbreviation = word.size() < 3 || word == "alpha_h" || word == "alpha_v";
+      if (!dash && abbreviation) continue;
+      test::deck d("MEDIA\nzone 0 0 0 1 1 1\n" + std::string(dash ? "-" : "") + word + " 4\n");
+      read_input(d.rc, d.m);
+      ASSERT_EQ(d.m.media_definitions.size(), 1u) << word;
+      EXPECT_EQ(d.rc.input_error, 0) << word;
+      const media_definition& def = d.m.media_definitions[0];
+      for (field f : all) {
+        EXPECT_EQ((def.*f).has_value(), f == c.f) << word << dash;
+      }
+    }
+  }
+}
+
 TEST(MediaBlock, BadListFailsOnceAndLaterPeriodIsAnError) {
   test::deck d("MEDIA\n-zone 0 0 0 1 1 1\n-porosity b 1 2 x\n-kx 1\n");
   d.rc.simulation_period = 1;
@@ -163,6 +242,50 @@ TEST(MediaChecks, ActiveCellsAndMissingValues) {
             "WARNING: Horizontal, vertical, and longitudinal dispersivities are not equal for "
             "at least one element.\n\tHowever, cross-dispersion calculation is disabled "
             "(-cross_dispersion in SOLUTION_METHOD).\n");
+}
+
+// The free surface makes the specific storage optional; a flow-only run
+// neither requires the dispersivities nor compares them. Inactive elements
+// are not checked at all.
+TEST(MediaChecks, FreeSurfaceAndFlowOnlyRelaxations) {
+  struct {
+    bool free_surface, flow_only;
+    const char* console;
+  } const cases[] = {
+      {false, false,
+       "ERROR: Specific storage not defined for element 0 (0,0,0) (0,0,0).\n"
+       "ERROR: Vertical dispersivity not defined for element 0 (0,0,0) (0,0,0).\n"
+       "WARNING: Horizontal, vertical, and longitudinal dispersivities are not equal for "
+       "at least one element.\n\tHowever, cross-dispersion calculation is disabled "
+       "(-cross_dispersion in SOLUTION_METHOD).\n"},
+      {true, false,
+       "ERROR: Vertical dispersivity not defined for element 0 (0,0,0) (0,0,0).\n"
+       "WARNING: Horizontal, vertical, and longitudinal dispersivities are not equal for "
+       "at least one element.\n\tHowever, cross-dispersion calculation is disabled "
+       "(-cross_dispersion in SOLUTION_METHOD).\n"},
+      {false, true, "ERROR: Specific storage not defined for element 0 (0,0,0) (0,0,0).\n"},
+      {true, true, ""},
+  };
+  for (const auto& t : cases) {
+    built b(std::string(grid_3x2x2) +
+            "MEDIA\n-zone 0 0 0 20 10 10\n-porosity 0.2\n-kx 1\n-ky 1\n-kz 1\n"
+            "-long 1\n-horizontal 3\n"
+            "-zone 10 0 0 20 10 10\n-active 0\n");
+    b.d.m.s.free_surface = t.free_surface;
+    b.d.m.s.flow_only = t.flow_only;
+    setup_media(b.d.rc, b.d.m);
+    check_elements(b.d.rc, b.d.m);
+    EXPECT_EQ(b.d.console.text(), t.console) << t.free_surface << t.flow_only;
+  }
+  // With cross-dispersion on, unequal dispersivities are no warning.
+  built b(std::string(grid_3x2x2) +
+          "MEDIA\n-zone 0 0 0 20 10 10\n-porosity 0.2\n-kx 1\n-ky 1\n-kz 1\n-storage 0\n"
+          "-long 1\n-horizontal 3\n-vertical 1\n");
+  b.d.m.s.cross_dispersion = true;
+  setup_media(b.d.rc, b.d.m);
+  check_elements(b.d.rc, b.d.m);
+  EXPECT_EQ(b.d.console.text(), "");
+  EXPECT_EQ(b.d.rc.input_error, 0);
 }
 
 TEST(MediaChecks, NoActiveCells) {

@@ -52,6 +52,18 @@ TEST(ReadProperty, ConstantWithExtraWordIsAnUncountedError) {
             "\tGRID\n");
 }
 
+// A number token that does not convert gives no property (the block
+// counts its reading message); nothing undefined is kept.
+TEST(ReadProperty, ConstantThatDoesNotConvertFails) {
+  for (const char* deck : {"-porosity -\n-kx 1\n", "-porosity .\n-kx 1\n",
+                           "-porosity -e5\n-kx 1\n", "-porosity 1e999\n-kx 1\n"}) {
+    property_run r(deck);
+    EXPECT_FALSE(r.prop) << deck;
+    EXPECT_EQ(r.next_option, 1) << deck;
+    EXPECT_EQ(r.d.rc.input_error, 0) << deck;
+  }
+}
+
 TEST(ReadProperty, Linear) {
   property_run r("-kx Z 10 0 1 100\n");
   ASSERT_TRUE(r.prop);
@@ -100,6 +112,8 @@ TEST(ReadProperty, BadListWordsFailOnce) {
       {"-porosity b -2*5\n-kx 1\n", 0},
       {"-porosity b - 1\n-kx 1\n", 0},
       {"-porosity b 3*\n-kx 1\n", 0},
+      {"-porosity b 3.0*5\n-kx 1\n", 0},
+      {"-porosity b 3x*5\n-kx 1\n", 0},
       {"-porosity b -inf\n-kx 1\n", 0},
   };
   for (const auto& c : cases) {
@@ -190,6 +204,23 @@ TEST_F(PropertyFile, MissingFileStops) {
               std::string::npos)
         << name;
   }
+}
+
+// A file the run writes to while it reads, whatever name it is given, is
+// refused: every bad line reported from it would make it grow without end.
+TEST_F(PropertyFile, OwnOutputsAreRefused) {
+  write("console.txt", "x\n");
+  FILE* console = std::fopen("console.txt", "a");
+  ASSERT_NE(console, nullptr);
+  test::deck d("-porosity file ./console.txt\n");
+  d.rc.console = console;
+  const char* next = nullptr;
+  get_option(d.rc, opts, next);
+  int next_option = 0;
+  EXPECT_THROW(read_property(d.rc, d.m, next, opts, next_option), stop_run);
+  std::fclose(console);
+  EXPECT_NE(d.echo.text().find("ERROR: Can't open file, ./console.txt.\nStopping.\n"),
+            std::string::npos);
 }
 
 TEST(ReadHeadList, InlineValues) {

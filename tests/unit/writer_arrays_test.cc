@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
@@ -85,6 +86,54 @@ TEST(ScientificFormatter, MatchesPrintfForEveryWrittenForm) {
       if (got_text != expected && ++mismatches <= 10) {
         ADD_FAILURE() << form.format << " of " << std::hexfloat << v << ": printf \""
                       << expected << "\", formatter \"" << got_text << "\"";
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+// Text written through the interface of the array writers' buffers.
+struct text_capture {
+  std::string s;
+  void text(const char* p, std::size_t n) { s.append(p, n); }
+  void character(char c) { s += c; }
+  void scientific(double v, int precision, int width, bool left) {
+    char b[80];
+    s.append(b, put_scientific(b, v, precision, width, left));
+  }
+};
+
+// The remembered texts: the values in turn, each twice, and values that
+// differ only in the bits the comparison must see (0.0 and -0.0, NaNs of
+// both signs) one after the other, all at the same axis index or table
+// slot where they collide; every text must be printf's of its value.
+TEST(ScientificFormatter, RememberedTextsArePrintfsOfTheValueGiven) {
+  std::vector<double> values = formatter_values();
+  const std::size_t plain = values.size();  // the others all at axis index 0
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (double v : {0.0, -0.0, 0.0, nan, -nan, nan, 1.0, std::nextafter(1.0, 2.0), 1.0}) {
+    values.push_back(v);
+  }
+  axis_texts axis(4, 7, 15);
+  node_value_texts table;
+  int mismatches = 0;
+  for (std::size_t n = 0; n < values.size(); ++n) {
+    for (int repeat = 0; repeat < 2; ++repeat) {
+      const double v = values[n];
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%20.12e", v);
+      std::size_t length = 0;
+      const char* text = table.text(v, length);
+      if (std::string(text, length) != expected && ++mismatches <= 10) {
+        ADD_FAILURE() << "table, " << std::hexfloat << v << ": \"" << std::string(text, length)
+                      << "\" for \"" << expected << "\"";
+      }
+      std::snprintf(expected, sizeof expected, " %15.7e", v);
+      text_capture got;
+      axis.put(got, n < plain ? static_cast<int>(n % 4) : 0, v);
+      if (got.s != expected && ++mismatches <= 10) {
+        ADD_FAILURE() << "axis, " << std::hexfloat << v << ": \"" << got.s << "\" for \""
+                      << expected << "\"";
       }
     }
   }
