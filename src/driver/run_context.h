@@ -18,6 +18,9 @@ struct run_context {
   int simulation_period = 0;
   int input_error = 0;
   int chemistry_file_errors = 0;  // errors of the chemistry file check
+  // Numbers of this period's data-file records that were not finite (a
+  // value too large for its conversion to SI units).
+  long nonfinite_values = 0;
   std::string prefix;
   std::string database_file = "kalvo.dat";
   std::string transport_file_name;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <new>
@@ -190,6 +191,20 @@ void grid_setup(run_context& rc, model& m) {
     if (m.grids[a].count_coord < 1 && !too_few[a]) {
       count_error(rc, format("At least one node is needed for %c grid definition.",
                              m.grids[a].direction));
+    }
+  }
+
+  // Coordinates so large that their spacing or midpoints overflow would
+  // put infinite numbers into the data file.
+  for (const grid& g : m.grids) {
+    bool finite = true;
+    for (int j = 0; j < g.count_coord && finite; ++j) {
+      finite = std::isfinite(g.coord[j]) &&
+               (j == 0 || (std::isfinite(g.coord[j] - g.coord[j - 1]) &&
+                           std::isfinite(g.coord[j] + g.coord[j - 1])));
+    }
+    if (!finite) {
+      count_error(rc, format("Coordinates of %c grid definition are too large.", g.direction));
     }
   }
 

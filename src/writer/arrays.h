@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +19,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "driver/run_context.h"
@@ -51,10 +53,32 @@ inline char* put_integer(char* out, int v) {
   return std::to_chars(out, out + 12, v).ptr;
 }
 
+// How many of the arguments are floating-point numbers that are not finite.
+template <class T>
+long nonfinite(const T& v) {
+  if constexpr (std::is_floating_point_v<T>) {
+    return std::isfinite(v) ? 0 : 1;
+  } else {
+    return 0;
+  }
+}
+template <class... Args>
+long count_nonfinite(const Args&... args) {
+  return (0L + ... + nonfinite(args));
+}
+
+// fprintf of data-file text; numbers that are not finite are counted in
+// the run context.
+template <class... Args>
+void put_record(run_context& rc, const char* format, Args... args) {
+  rc.nonfinite_values += count_nonfinite(args...);
+  std::fprintf(rc.data_file, format, args...);
+}
+
 // A block of data-file text on its way to the data file.
 class data_buffer {
  public:
-  explicit data_buffer(FILE* file) : file_(file) {}
+  explicit data_buffer(run_context& rc) : file_(rc.data_file), nonfinite_(rc.nonfinite_values) {}
   ~data_buffer() { flush(); }
   data_buffer(const data_buffer&) = delete;
   data_buffer& operator=(const data_buffer&) = delete;
@@ -75,6 +99,7 @@ class data_buffer {
     ++pos_;
   }
   void scientific(double v, int precision, int width, bool left) {
+    if (!std::isfinite(v)) ++nonfinite_;
     char* p = room(static_cast<std::size_t>(width) + 40);
     pos_ = static_cast<std::size_t>(put_scientific(p, v, precision, width, left) - buf_);
   }
@@ -82,6 +107,8 @@ class data_buffer {
     char* p = room(12);
     pos_ = static_cast<std::size_t>(put_integer(p, v) - buf_);
   }
+  // Non-finite numbers that reached this buffer as text.
+  void add_nonfinite(long n) { nonfinite_ += n; }
   void flush() {
     if (pos_ > 0) std::fwrite(buf_, 1, pos_, file_);
     pos_ = 0;
@@ -93,6 +120,7 @@ class data_buffer {
     return buf_ + pos_;
   }
   FILE* file_;
+  long& nonfinite_;
   std::size_t pos_ = 0;
   char buf_[1 << 16];
 };
@@ -111,6 +139,7 @@ class text_block {
     ++pos_;
   }
   void scientific(double v, int precision, int width, bool left) {
+    if (!std::isfinite(v)) ++nonfinite_;
     char* p = room(static_cast<std::size_t>(width) + 40);
     pos_ = static_cast<std::size_t>(put_scientific(p, v, precision, width, left) - text_.data());
   }
@@ -118,7 +147,10 @@ class text_block {
     char* p = room(12);
     pos_ = static_cast<std::size_t>(put_integer(p, v) - text_.data());
   }
-  void write_to(data_buffer& out) const { out.text(text_.data(), pos_); }
+  void write_to(data_buffer& out) const {
+    out.text(text_.data(), pos_);
+    out.add_nonfinite(nonfinite_);
+  }
 
  private:
   char* room(std::size_t n) {
@@ -127,6 +159,7 @@ class text_block {
   }
   std::string text_;
   std::size_t pos_ = 0;
+  long nonfinite_ = 0;
 };
 
 // " %W.Pe" texts of the values of one grid axis, remembered by node index:
@@ -143,7 +176,7 @@ class axis_texts {
   template <class Out>
   void put(Out& out, int index, double v) {
     if (index < 0 || static_cast<std::size_t>(index) >= entries_.size() || width_ > 40 ||
-        precision_ > 24) {
+        precision_ > 24 || !std::isfinite(v)) {
       out.character(' ');
       out.scientific(v, precision_, width_, false);
       return;
@@ -248,7 +281,9 @@ class node_double_runs {
 
  private:
   void put_run() {
-    if (count_ == 1) {
+    if (count_ == 1 && !std::isfinite(held_)) {
+      out_.scientific(held_, 12, 20, false);  // counted by the output
+    } else if (count_ == 1) {
       std::size_t length = 0;
       const char* text = texts_.text(held_, length);  // "%20.12e"
       out_.text(text, length);
@@ -346,7 +381,7 @@ class node_activity {
 // double member of `cell` or any callable taking a `const cell&`.
 template <cell_double_field Field>
 int write_node_doubles(run_context& rc, const model& m, const Field& field, double factor) {
-  data_buffer out(rc.data_file);
+  data_buffer out(rc);
   node_double_runs<data_buffer> runs(out);
   const node_activity active(m);
   for (std::size_t n = 0; n < m.cells.size(); ++n) {
@@ -365,7 +400,7 @@ int write_node_doubles(run_context& rc, const model& m, const Field& field, doub
 // node is written as -1.
 template <cell_integer_field Field>
 int write_node_integers(run_context& rc, const model& m, const Field& field) {
-  data_buffer out(rc.data_file);
+  data_buffer out(rc);
   node_integer_runs<data_buffer> runs(out);
   const node_activity active(m);
   for (std::size_t n = 0; n < m.cells.size(); ++n) {
@@ -388,7 +423,7 @@ text_block write_node_integers_keep_second(run_context& rc, const model& m, cons
                                            const Second& second) {
   text_block kept;
   {
-    data_buffer out(rc.data_file);
+    data_buffer out(rc);
     node_integer_runs<data_buffer> runs(out);
     node_integer_runs<text_block> later(kept);
     const node_activity active(m);
@@ -410,7 +445,7 @@ text_block write_node_integers_keep_second(run_context& rc, const model& m, cons
 
 // Text held in a text_block, to the data file.
 inline void write_text(run_context& rc, const text_block& text) {
-  data_buffer out(rc.data_file);
+  data_buffer out(rc);
   text.write_to(out);
 }
 
@@ -420,7 +455,7 @@ inline void write_text(run_context& rc, const text_block& text) {
 // as it is made, the other two are held in memory until it is complete.
 template <cell_mix_field Field>
 int write_node_mixes(run_context& rc, const model& m, const Field& field) {
-  data_buffer out(rc.data_file);
+  data_buffer out(rc);
   text_block second, third;
   node_integer_runs<data_buffer> i1(out);
   node_integer_runs<text_block> i2(second);
@@ -475,7 +510,7 @@ node_selection select_nodes(const model& m, const Listed& listed) {
 template <cell_double_field Field>
 int write_node_doubles(run_context& rc, const model& m, const node_selection& s,
                        const Field& field) {
-  data_buffer out(rc.data_file);
+  data_buffer out(rc);
   node_double_runs<data_buffer> runs(out);
   std::size_t next = 0;
   for (std::size_t n = 0; n < s.active.size(); ++n) {
@@ -497,7 +532,7 @@ int write_node_doubles(run_context& rc, const model& m, const node_selection& s,
 template <cell_mix_field Field>
 int write_node_mixes(run_context& rc, const model& m, const node_selection& s,
                      const Field& field) {
-  data_buffer out(rc.data_file);
+  data_buffer out(rc);
   text_block second, third;
   node_integer_runs<data_buffer> i1(out);
   node_integer_runs<text_block> i2(second);
@@ -580,7 +615,7 @@ class element_double_runs {
 template <cell_double_field Field>
 int write_element_doubles(run_context& rc, const model& m, const Field& field,
                           double factor) {
-  data_buffer out(rc.data_file);
+  data_buffer out(rc);
   element_double_runs<data_buffer> runs(out);
   for (const cell& c : m.cells) {
     if (c.is_element == 0 || c.elt_active == 0) continue;

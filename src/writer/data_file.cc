@@ -1,6 +1,9 @@
 // The order of the data file within one period, and the boundary counts.
 #include <cstdio>
 
+#include <unistd.h>
+
+#include "driver/diagnostics.h"
 #include "writer/records.h"
 #include "writer/writer.h"
 
@@ -51,6 +54,22 @@ struct writer_lists {
   }
 };
 
+// A period with a number that is not finite (a value too large for its
+// conversion to SI units) is not left in the data file: its records are
+// removed and the run stops as for an input error.
+void refuse_period(run_context& rc, long start) {
+  std::fflush(rc.data_file);
+  if (start >= 0 && ftruncate(fileno(rc.data_file), start) == 0) {
+    std::fseek(rc.data_file, start, SEEK_SET);
+  }
+  ++rc.input_error;
+  error_msg(rc, format("Values too large for their units would write numbers that are not "
+                       "finite into the data file (count %ld); the records of this simulation "
+                       "period are not written.",
+                       rc.nonfinite_values));
+  error_msg(rc, "Stopping because of input errors.", true);
+}
+
 }  // namespace
 
 void count_boundary_conditions(model& m) { count_and_list(m, false); }
@@ -58,6 +77,14 @@ void count_boundary_conditions(model& m) { count_and_list(m, false); }
 int write_data_file(run_context& rc, model& m) {
   count_and_list(m, true);
   const writer_lists lists{m};
+  // Where this period's records begin, to take them back when a number
+  // in them is not finite.
+  long start = -1;
+  if (rc.data_file != nullptr) {
+    std::fflush(rc.data_file);
+    start = std::ftell(rc.data_file);
+  }
+  rc.nonfinite_values = 0;
   if (rc.simulation_period == 0) {
     write_file_header(rc);
     write_read1(rc, m);
@@ -73,6 +100,7 @@ int write_data_file(run_context& rc, model& m) {
   write_transient_conditions(rc, m);
   write_transient_calculation(rc, m);
   write_transient_output(rc, m);
+  if (rc.nonfinite_values > 0) refuse_period(rc, start);
   return 1;
 }
 

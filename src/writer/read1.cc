@@ -4,6 +4,7 @@
 #include <string>
 
 #include "driver/diagnostics.h"
+#include "writer/arrays.h"
 #include "writer/records.h"
 #include "writer/writer.h"
 
@@ -15,9 +16,9 @@ int write_file_header(run_context& rc) {
   if (f == nullptr) {
     error_msg(rc, "Can not open temporary data file (Kalvo.tmp)", true);
   }
-  std::fprintf(f, "%s\n", rc.chemistry_file_name.c_str());
-  std::fprintf(f, "%s\n", rc.database_file.c_str());
-  std::fprintf(f, "%s\n", rc.prefix.c_str());
+  put_record(rc, "%s\n", rc.chemistry_file_name.c_str());
+  put_record(rc, "%s\n", rc.database_file.c_str());
+  put_record(rc, "%s\n", rc.prefix.c_str());
   return 1;
 }
 
@@ -63,10 +64,10 @@ int write_read1(run_context& rc, model& m) {
   const char* cursor = s.title_defined ? s.title.c_str() : nullptr;
   std::string line = next_title_line(cursor);
   std::fputs("C.1.1 .. TITLE LINE 1\n", f);
-  std::fprintf(f, ".%s\n", line.c_str());
+  put_record(rc, ".%s\n", line.c_str());
   line = next_title_line(cursor);
   std::fputs("C.1.2 .. TITLE LINE 2\n", f);
-  std::fprintf(f, ".%s\n", line.c_str());
+  put_record(rc, ".%s\n", line.c_str());
 
   std::fputs("C.1.3 .. RESTRT[T/F],TIMRST\n", f);
   std::fputs("     f 0.\n", f);
@@ -83,13 +84,13 @@ int write_read1(run_context& rc, model& m) {
   if (s.steady_flow) {
     const double eps_head =
         s.fluid_density * 9.80665 * s.head_tolerance * m.units.head.input_to_si;
-    std::fprintf(f, "     t  %g %g \n", eps_head, s.flow_balance_tolerance);
+    put_record(rc, "     t  %g %g \n", eps_head, s.flow_balance_tolerance);
   } else {
     std::fputs("     f  0  0 \n", f);
   }
 
   std::fputs("C   axes t/f t/f t/f (x y z)\n", f);
-  std::fprintf(f, "     %d %d %d\n", s.chemistry_dimensions[0], s.chemistry_dimensions[1],
+  put_record(rc, "     %d %d %d\n", s.chemistry_dimensions[0], s.chemistry_dimensions[1],
                s.chemistry_dimensions[2]);
 
   std::fputs("C.1.5 .. TMUNIT[I]\n", f);
@@ -116,20 +117,20 @@ int write_read1(run_context& rc, model& m) {
   }
 
   std::fputs("C.1.6 .. NX,NY,NZ,NHCN, Number of elements\n", f);
-  std::fprintf(f, "     %d %d %d 0 %d\n", m.nx, m.ny, m.nz,
+  put_record(rc, "     %d %d %d 0 %d\n", m.nx, m.ny, m.nz,
                (m.nx - 1) * (m.ny - 1) * (m.nz - 1));
 
   std::fputs("C.1.7 .. NSBC,NFBC,NLBC,NRBC,NAIFC,NHCBC,NWEL\n", f);
-  std::fprintf(f, "     %d %d %d %d 0 0 %d\n", m.nsbc, m.nfbc, m.nlbc, m.nrbc,
+  put_record(rc, "     %d %d %d %d 0 0 %d\n", m.nsbc, m.nfbc, m.nlbc, m.nrbc,
                static_cast<int>(m.wells.size()));
 
   std::fputs("C.1.8 .. SLMETH[I], NPA4\n", f);
   switch (s.solver_type) {
     case solver::direct:
-      std::fprintf(f, "     1 %d\n", 0);
+      put_record(rc, "     1 %d\n", 0);
       break;
     case solver::iterative:
-      std::fprintf(f, "     5 %d\n", 0);
+      put_record(rc, "     5 %d\n", 0);
       break;
     default:
       error_msg(rc, "Solver method not defined", true);

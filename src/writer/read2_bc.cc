@@ -73,7 +73,7 @@ void write_specified_nodes(run_context& rc, const model& m, const std::vector<in
   std::fputs("C.2.15 .. IBC by x,y,z range {0.1-0.3} with no IMOD parameter;(O) -\n", f);
   std::fputs("C..          NSBC [1.6] > 0\n", f);
   if (m.nsbc <= 0) return;
-  data_buffer out(f);
+  data_buffer out(rc);
   for (int n : boundary) {
     const cell& c = m.cells[static_cast<std::size_t>(n)];
     if (!c.cell_active || c.bc_type != SPECIFIED) continue;
@@ -93,7 +93,7 @@ void write_flux_faces(run_context& rc, const model& m, const std::vector<int>& b
   std::fputs("C.2.16 .. IBC by x,y,z range {0.1-0.3} with no IMOD parameter;(O) -\n", f);
   std::fputs("C..          NFBC [1.6] > 0\n", f);
   if (m.nfbc <= 0) return;
-  data_buffer out(f);
+  data_buffer out(rc);
   for_each_face(m, boundary, FLUX, [&](const cell& c, int face) {
     point_range_line(out, m, c);
     out.integer(face + 1);  // "%d00200\n"
@@ -128,7 +128,7 @@ void write_leaky_faces(run_context& rc, const model& m, const std::vector<int>& 
   std::fputs("C.2.16.1 .. IBC by x,y,z range {0.1-0.3} with no IMOD parameter;(O) -\n", f);
   std::fputs("C..          NLBC [1.6] >0\n", f);
   if (m.nlbc <= 0) return;
-  data_buffer out(f);
+  data_buffer out(rc);
   for_each_face(m, boundary, LEAKY, [&](const cell& c, int face) {
     point_range_line(out, m, c);
     out.integer(face + 1);  // "%d00300\n"
@@ -143,10 +143,13 @@ void write_leaky_faces(run_context& rc, const model& m, const std::vector<int>& 
   for_each_face(m, boundary, LEAKY, [&](const cell& c, int face) {
     const bc_face& slot = c.bc_faces[face];
     point_range_line(out, m, c);
+    const double k = slot.bc_k * k_factor;
+    const double thickness = slot.bc_thick * thickness_factor;
+    const double elevation = leaky_elevation(m, c, face);
+    rc.nonfinite_values += count_nonfinite(k, thickness, elevation);
     char line[128];
-    const int n = std::snprintf(line, sizeof line, "     %11g 1 %11g 1 %11g 1\n",
-                                slot.bc_k * k_factor, slot.bc_thick * thickness_factor,
-                                leaky_elevation(m, c, face));
+    const int n = std::snprintf(line, sizeof line, "     %11g 1 %11g 1 %11g 1\n", k, thickness,
+                                elevation);
     out.text(line, static_cast<std::size_t>(n));
   });
   text(out, "END\n");

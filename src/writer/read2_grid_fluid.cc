@@ -43,14 +43,14 @@ int write_grid_records(run_context& rc, const model& m) {
     const char l = g.direction;
     const double factor =
         a < 2 ? m.units.horizontal.input_to_si : m.units.vertical.input_to_si;
-    std::fprintf(f, "C2.2A.2A .. %c(1), %c(N%c)\n", l, l, l);
+    put_record(rc, "C2.2A.2A .. %c(1), %c(N%c)\n", l, l, l);
     if (g.uniform == UNDEFINED) {
-      std::fprintf(f, "%12g %12g \n", 0.0, 1.0);
+      put_record(rc, "%12g %12g \n", 0.0, 1.0);
     } else if (g.uniform == TRUE_CODE) {
-      std::fprintf(f, "%12g  %12g \n", g.coord[0] * factor,
+      put_record(rc, "%12g  %12g \n", g.coord[0] * factor,
                    g.coord[static_cast<std::size_t>(g.count_coord - 1)] * factor);
     }
-    std::fprintf(f, "C2.2A.2B .. %c(I)\n", l);
+    put_record(rc, "C2.2A.2B .. %c(I)\n", l);
     if (g.uniform == FALSE_CODE) {
       if (g.count_coord >= 2) {
         write_value_list(rc, g.coord.data(), factor, g.count_coord);
@@ -84,17 +84,17 @@ int write_fluid_records(run_context& rc, const model& m) {
   std::fputs("C.....Fluid property information\n", f);
   std::fputs("C.2.4.1 .. BP\n", f);
   if (s.free_surface) {
-    std::fprintf(f, "     %g\n", 0.0);
+    put_record(rc, "     %g\n", 0.0);
     warning_msg(rc, "Fluid compressibility has been set to zero for free surface calculation.");
   } else {
-    std::fprintf(f, "     %g\n", s.fluid_compressibility);
+    put_record(rc, "     %g\n", s.fluid_compressibility);
   }
   std::fputs("C.2.4.2 .. P0,T0,W0,DENF0\n", f);
-  std::fprintf(f, "     0. 15. 0. %g\n", s.fluid_density);
+  put_record(rc, "     0. 15. 0. %g\n", s.fluid_density);
   std::fputs("C.2.4.3 .. W1,DENF1;(O) - SOLUTE [1.4]\n", f);
-  if (!s.flow_only) std::fprintf(f, "     .05 %g\n", s.fluid_density);
+  if (!s.flow_only) put_record(rc, "     .05 %g\n", s.fluid_density);
   std::fputs("C.2.5.1 .. VISFAC\n", f);
-  std::fprintf(f, "     %g\n", -s.fluid_viscosity);
+  put_record(rc, "     %g\n", -s.fluid_viscosity);
 
   std::fputs(rule_line, f);
   std::fputs("C.....Reference condition information\n", f);
@@ -111,7 +111,7 @@ int write_fluid_records(run_context& rc, const model& m) {
   std::fputs("C.....Solute information\n", f);
   std::fputs("C.2.8 .. DM; (O) - SOLUTE [1.4]\n", f);
   if (!s.flow_only) {
-    std::fprintf(f, "     %g\n", s.fluid_diffusivity * m.units.time.input_to_si);
+    put_record(rc, "     %g\n", s.fluid_diffusivity * m.units.time.input_to_si);
   }
   return 1;
 }

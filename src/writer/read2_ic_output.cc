@@ -71,7 +71,7 @@ int write_ic_records(run_context& rc, model& m) {
   // what they hold (the array repeats the held value for them anyway). It
   // is computed as it is written.
   {
-    data_buffer out(f);
+    data_buffer out(rc);
     node_double_runs<data_buffer> runs(out);
     const node_activity active(m);
     for (std::size_t n = 0; n < m.cells.size(); ++n) {
@@ -120,7 +120,7 @@ int write_calculation_records(run_context& rc, model& m) {
   std::fputs(rule_line, f);
   std::fputs("C.....Calculation information\n", f);
   std::fputs("C.2.22.1 .. FDSMTH,FDTMTH\n", f);
-  std::fprintf(f, "     %g  %g\n", s.space_differencing, s.time_differencing);
+  put_record(rc, "     %g  %g\n", s.space_differencing, s.time_differencing);
   std::fputs("C.2.22.1a .. CROSD [T/F]\n", f);
   if (!s.flow_only) std::fputs(s.cross_dispersion ? "     T\n" : "     F\n", f);
   std::fputs("C.2.22.2 .. TOLDEN{.001},MAXITN{5}\n", f);
@@ -129,7 +129,7 @@ int write_calculation_records(run_context& rc, model& m) {
   std::fputs("C.2.22.5 .. IDIR,MILU,NSDR,EPSSLV{1.e-8},MAXIT2{500};\n", f);
   std::fputs("C..          (O) - SLMETH [1.8] = 3\n", f);
   if (s.solver_type == solver::iterative) {
-    std::fprintf(f, "     1 t %d %g %d\n", s.solver_save_directions, s.solver_tolerance,
+    put_record(rc, "     1 t %d %g %d\n", s.solver_save_directions, s.solver_tolerance,
                  s.solver_maximum_iterations);
   }
   return 1;

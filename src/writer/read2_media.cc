@@ -22,7 +22,7 @@ void write_zone_lines(run_context& rc, const model& m) {
   const double fv = m.units.vertical.input_to_si;
   const std::size_t up = 1 + static_cast<std::size_t>(m.nx) +
                          static_cast<std::size_t>(m.nx) * static_cast<std::size_t>(m.ny);
-  data_buffer out(rc.data_file);
+  data_buffer out(rc);
   // The coordinates repeat from element to element: each is formatted once.
   axis_texts xs(m.nx, 7, 15), ys(m.ny, 7, 15), zs(m.nz, 7, 15);
   int zone_number = 0;
@@ -69,7 +69,7 @@ int write_media_records(run_context& rc, model& m) {
   const double fa = m.units.alpha.input_to_si;
   const bool dispersivities = !s.flow_only;
   std::fputs("C... X permeability\n", f);
-  data_buffer out(f);
+  data_buffer out(rc);
   text_block y_text, z_text, porosity_text, abpm_text, long_text, horizontal_text,
       vertical_text;
   element_double_runs<data_buffer> x_perm(out);

@@ -2,6 +2,7 @@
 // data with the nodes each well's screens reach.
 #include <cstdio>
 
+#include "writer/arrays.h"
 #include "writer/records.h"
 
 namespace dr {
@@ -38,7 +39,7 @@ int write_well_records(run_context& rc, model& m) {
   std::fputs("C..  well number, x, y, zb, zt, db, dt, diameter, wqmeth\n", f);
   for (const well& w : m.wells) {
     const double diameter = w.diameter_defined ? w.diameter : 2 * w.radius;
-    std::fprintf(f, "%d %16.7e %16.7e %16.7e %16.7e  %16.7e %16.7e %e %d\n", w.number, w.x * fh,
+    put_record(rc, "%d %16.7e %16.7e %16.7e %16.7e  %16.7e %16.7e %e %d\n", w.number, w.x * fh,
                  w.y * fh, w.screen_bottom * fv, w.screen_top * fv, w.screen_depth_bottom * fv,
                  w.screen_depth_top * fv, diameter * fd,
                  w.allocate_by_pressure_and_mobility ? 10 : 11);
@@ -47,7 +48,7 @@ int write_well_records(run_context& rc, model& m) {
         "node (m)\n",
         f);
     for (const well_cell& wc : w.well_cells) {
-      std::fprintf(f, "\t%d %e %e\n", wc.cell + 1, wc.lower_length * fv, wc.upper_length * fv);
+      put_record(rc, "\t%d %e %e\n", wc.cell + 1, wc.lower_length * fv, wc.upper_length * fv);
     }
     std::fputs("END\n", f);
   }

@@ -110,7 +110,7 @@ void write_flux_values(run_context& rc, const model& m, const node_selection& no
   std::fputs("C.3.4.3 .. UDENBC  by x,y,z range {0.1-0.3};(O) - RDFLXQ [3.4.1]\n", f);
   if (write) {
     write_grid_range(rc, m, true);
-    std::fprintf(f, "     %g  1\n", m.s.fluid_density);
+    put_record(rc, "     %g  1\n", m.s.fluid_density);
     std::fputs("END\n", f);
   }
   std::fputs("C.3.4.4 .. TFLX B.C. by x,y,z range {0.1-0.3};(O) - RDFLXQ [3.4.1] and\n", f);
@@ -153,11 +153,11 @@ void write_leaky_values(run_context& rc, const model& m, const node_selection& n
   std::fputs("END\n", f);
   std::fputs("C.3.5.2b .. DENLBC by x,y,z range {0.1-0.3};(O) - RDLBC [3.5.1]\n", f);
   write_grid_range(rc, m, true);
-  std::fprintf(f, "     %g  1 \n", m.s.fluid_density);
+  put_record(rc, "     %g  1 \n", m.s.fluid_density);
   std::fputs("END\n", f);
   std::fputs("C.3.5.2c .. ,VISLBC by x,y,z range {0.1-0.3};(O) - RDLBC [3.5.1]\n", f);
   write_grid_range(rc, m, true);
-  std::fprintf(f, "     %g  1\n", m.s.fluid_viscosity);
+  put_record(rc, "     %g  1\n", m.s.fluid_viscosity);
   std::fputs("END\n", f);
   std::fputs("C.3.5.3 .. TLBC by x,y,z range {0.1-0.3};(O) - RDLBC [3.5.1] and HEAT [1.4]\n", f);
   std::fputs("C.3.5.4 .. CLBC by x,y,z range {0.1-0.3};(O) - RDLBC [3.5.1] and SOLUTE [1.4]\n",

@@ -56,7 +56,7 @@ int write_transient_calculation(run_context& rc, model& m) {
   std::fputs("C.3.7.2 .. AUTOTS[T/F];(O) - RDCALC [3.7.1]\n", f);
   std::fputs("     f\n", f);
   std::fputs("C.3.7.3.A .. DELTIM;(O) - RDCALC [3.7.1] and NOT AUTOTS [3.7.2]\n", f);
-  std::fprintf(f, "     %g\n", step.value * step.input_to_user);
+  put_record(rc, "     %g\n", step.value * step.input_to_user);
   std::fputs("C.3.7.3.B .. DPTAS{5E4},DCTAS{.25},DTIMMN{1.E4},DTIMMX{1.E7};\n", f);
   if (s.steady_flow) {
     // The limits are derived once, in the time step's own unit, and kept.
@@ -70,12 +70,12 @@ int write_transient_calculation(run_context& rc, model& m) {
     } else {
       dptas = s.head_change_limit * m.units.head.input_to_si * s.fluid_density * gravity;
     }
-    std::fprintf(f, "     %g %g %g %g\n", dptas, 1.0, s.minimum_time_step * step.input_to_user,
+    put_record(rc, "     %g %g %g %g\n", dptas, 1.0, s.minimum_time_step * step.input_to_user,
                  s.maximum_time_step * step.input_to_user);
   }
   std::fputs("C..           (O) - RDCALC [3.7.1] and AUTOTS [3.7.2]\n", f);
   std::fputs("C.3.7.4 .. TIMCHG\n", f);
-  std::fprintf(f, "     %f\n", s.time_end.value * s.time_end.input_to_user);
+  put_record(rc, "     %f\n", s.time_end.value * s.time_end.input_to_user);
   return 1;
 }
 
@@ -88,14 +88,14 @@ int write_transient_output(run_context& rc, model& m) {
   std::fputs("C.3.8.1 .. PRISLM,PRIKD,PRIP,PRIC,PRICKEMR,PRIFORCE_CHEM_KEMR,PRIVEL,PRIGFB,"
              "PRIBCF,PRIWEL; all [I]\n",
              f);
-  std::fprintf(f, "     %f %f %f %f %f %f %f %f %f %f\n", code(s.print_statistics),
+  put_record(rc, "     %f %f %f %f %f %f %f %f %f %f\n", code(s.print_statistics),
                code(s.print_conductances), code(s.print_head), code(s.print_comp),
                code(s.print_xyz_chem), code(s.print_force_chem), code(s.print_velocity),
                code(s.print_flow_balance), code(s.print_bc_flow), code(s.print_wells));
   std::fputs("C.3.8.1.1 .. PRT_BC; [T/F]\n", f);
   std::fputs(s.print_bc ? "     T\n" : "     F\n", f);
   std::fputs("C.3.8.2 .. PRIHDF_CONC, PRIHDF_HEAD, PRIHDF_VEL\n", f);
-  std::fprintf(f, "     %f %f %f\n", code(s.print_hdf_chem), code(s.print_hdf_head),
+  put_record(rc, "     %f %f %f\n", code(s.print_hdf_chem), code(s.print_hdf_head),
                code(s.print_hdf_velocity));
   std::fputs("C.3.8.2a .. PRI_ICHEAD; [T/F]\n", f);
   std::fputs(s.save_final_heads ? "     t \n" : "     f \n", f);
@@ -108,11 +108,11 @@ int write_transient_output(run_context& rc, model& m) {
              f);
   for (const time_value* tv : {&s.print_xyz_head, &s.print_xyz_comps, &s.print_xyz_velocity}) {
     const double c = code(*tv);
-    std::fprintf(f, c != 0 ? "     t %f" : "     f %f", c);
+    put_record(rc, c != 0 ? "     t %f" : "     f %f", c);
   }
   std::fputs("\n", f);
   std::fputs("C.3.9.2 .. PRIXYZ_WELL\n", f);
-  std::fprintf(f, "     %f\n", code(s.print_xyz_wells));
+  put_record(rc, "     %f\n", code(s.print_xyz_wells));
   if (!s.flow_only) {
     write_print_flags(rc, m, "C...Cell print information for .O.chem file, transient chemistry\n",
                       &cell::print_chem,

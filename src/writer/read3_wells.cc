@@ -1,6 +1,7 @@
 // READ3 record 3.2: the well rates and injected solutions of the period.
 #include <cstdio>
 
+#include "writer/arrays.h"
 #include "writer/records.h"
 
 namespace dr {
@@ -23,7 +24,7 @@ int write_transient_wells(run_context& rc, model& m) {
   std::fputs("C..  well sequence number, q, solution number\n", f);
   int position = 0;
   for (const well& w : m.wells) {
-    std::fprintf(f, "%d %e %d\n", ++position, w.q * fq, w.solution_defined ? w.solution : -1);
+    put_record(rc, "%d %e %d\n", ++position, w.q * fq, w.solution_defined ? w.solution : -1);
   }
   std::fputs("END\n", f);
   return 1;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "writer/arrays.h"
 #include "writer/records.h"
 
 namespace dr {
@@ -54,7 +55,7 @@ int write_river_leakage_records(run_context& rc, model& m) {
           (w * p.thickness + (1 - w) * q.thickness) * m.units.river_bed_thickness.input_to_si;
       const double leakance = kb / b * to_permeability;
       const double z = w * bottom_elevation(m, p) + (1 - w) * bottom_elevation(m, q);
-      std::fprintf(f, "%d %e %e %e\n", c.number + 1, rp.area * h * h, leakance, z);
+      put_record(rc, "%d %e %e %e\n", c.number + 1, rp.area * h * h, leakance, z);
     }
   }
   std::fputs("END\n", f);
@@ -86,7 +87,7 @@ int write_transient_rivers(run_context& rc, model& m) {
       if (!p.update && !q.update) continue;
       const double w = rp.w;
       const double head = (w * p.head + (1 - w) * q.head) * head_factor;
-      std::fprintf(f, "%d %e %d %d %e\n", segment, head, p.solution, q.solution, w);
+      put_record(rc, "%d %e %d %d %e\n", segment, head, p.solution, q.solution, w);
     }
   }
   std::fputs("END\n", f);

@@ -208,6 +208,13 @@ TEST(GridSetup, ErrorsStopTheRun) {
       {"-overlay_uniform y 0 1 1\n",
        "ERROR: At least two nodes are needed for Y grid overlay definition.\n"},
       {"-nonuniform z abc\n", "ERROR: At least one node is needed for Z grid definition.\n"},
+      // Spacing, midpoints or uniform steps that overflow.
+      {"-uniform x -1e308 1e308 3\n",
+       "ERROR: Coordinates of X grid definition are too large.\n"},
+      {"-nonuniform y -1e308 1e308\n",
+       "ERROR: Coordinates of Y grid definition are too large.\n"},
+      {"-nonuniform z 1e308 1.5e308\n",
+       "ERROR: Coordinates of Z grid definition are too large.\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.block);

@@ -535,4 +535,35 @@ TEST(ArrayWriters, SelectedNodesGiveTheArraysOfTheFullWalk) {
 }
 
 }  // namespace
+// Numbers that overflow on their way to SI units are counted, whichever
+// path writes them: a single value (past the remembered texts), a run, an
+// element array, a value list and a formatted record.
+TEST(ArrayWriters, NonFiniteNumbersAreCounted) {
+  {
+    test::deck d("");
+    set_heads(d.m, {1e300, 2, 1e300, 1e300});
+    write_node_doubles(d.rc, d.m, &cell::ic_head, 1e10);
+    EXPECT_EQ(d.rc.nonfinite_values, 2);  // a single value and a run of two
+  }
+  {
+    test::deck d("");
+    set_element_kx(d.m, {1e300, 1});
+    write_element_doubles(d.rc, d.m, &cell::kx, 1e10);
+    EXPECT_EQ(d.rc.nonfinite_values, 1);
+  }
+  {
+    test::deck d("");
+    const double values[] = {1, 1e300, 1e300};
+    write_value_list(d.rc, values, -1e10, 3);
+    put_record(d.rc, "%d %e %g\n", 1, 1e300 * 1e10, 2.0);
+    EXPECT_EQ(d.rc.nonfinite_values, 3);
+  }
+  {
+    test::deck d("");
+    set_heads(d.m, {1, 2, 3});
+    write_node_doubles(d.rc, d.m, &cell::ic_head, 1e10);
+    EXPECT_EQ(d.rc.nonfinite_values, 0);
+  }
+}
+
 }  // namespace dr
