@@ -38,7 +38,14 @@ else
   args=("${name%.trans.dat}")
 fi
 
-(cd "$run" && "$bin" "${args[@]}" >"$cap/stdout" 2>"$cap/console" </dev/null)
+# With DECK_VALGRIND naming valgrind, the run is checked for memory errors
+# and definite leaks as well; its findings fail the deck.
+runner=()
+if [ -n "${DECK_VALGRIND:-}" ]; then
+  runner=("$DECK_VALGRIND" --quiet --leak-check=full --errors-for-leak-kinds=definite
+          --error-exitcode=99 "--log-file=$cap/valgrind.log")
+fi
+(cd "$run" && "${runner[@]}" "$bin" "${args[@]}" >"$cap/stdout" 2>"$cap/console" </dev/null)
 echo $? >"$cap/status"
 
 fail=0
@@ -91,5 +98,11 @@ for i in "${inputs[@]}"; do
     fail=1
   fi
 done
+
+if [ -s "$cap/valgrind.log" ]; then
+  echo "VALGRIND reported:"
+  cat "$cap/valgrind.log"
+  fail=1
+fi
 
 exit $fail

@@ -240,6 +240,19 @@ TEST(CheckTimeValue, RequiredValues) {
   }
 }
 
+TEST(CheckTimeValue, WithoutATimeUnitTheStepIsInSeconds) {
+  // The missing time unit is an error of its own; the print-frequency
+  // message then names the second.
+  test::deck d("TIME_CONTROL\n -time_step 10\nPRINT_FREQUENCY\n -heads 5\n");
+  read_input(d.rc, d.m);
+  ASSERT_EQ(d.rc.input_error, 0);
+  d.m.s.seconds_to_user_time = 1;
+  ASSERT_TRUE(check_time_value(d.rc, d.m, d.m.s.time_step, true, "time step"));
+  EXPECT_FALSE(check_time_value(d.rc, d.m, d.m.s.print_head, false, "-heads"));
+  EXPECT_EQ(d.console.text(),
+            "ERROR: Print frequency, 5, for -heads, must not be less than time step, 10 s.\n");
+}
+
 // ---------------------------------------------------- the time control
 
 TEST(CheckTimeControl, EndTimesMustIncrease) {
