@@ -18,6 +18,40 @@ void counted(run_context& rc, const char* message) {
   rc.input_error++;
 }
 
+// The properties a definition gives, in the order of its slots, made
+// ready for one pass over the zone when none of them, nor the mask, can
+// fail there (`possible`); what does not depend on the position is
+// evaluated once.
+template <class Slot, std::size_t N>
+struct one_pass_plan {
+  bool possible = true;
+  std::size_t count = 0;
+  const Slot* slot[N] = {};
+  std::vector<prepared_property> prepared;
+  std::optional<prepared_property> mask;
+};
+
+template <class Slot, std::size_t N, class Definition>
+one_pass_plan<Slot, N> plan_one_pass(const Slot (&slots)[N], const Definition& def,
+                                     const property* mask, long positions) {
+  one_pass_plan<Slot, N> plan;
+  plan.possible = mask == nullptr || evaluable_everywhere(*mask, positions);
+  const property* props[N] = {};
+  for (const Slot& s : slots) {
+    const std::optional<property>& p = def.*(s.prop);
+    if (!p) continue;
+    if (!evaluable_everywhere(*p, positions)) plan.possible = false;
+    plan.slot[plan.count] = &s;
+    props[plan.count++] = &*p;
+  }
+  if (plan.possible) {
+    plan.prepared.reserve(plan.count);
+    for (std::size_t t = 0; t < plan.count; ++t) plan.prepared.emplace_back(*props[t]);
+    if (mask != nullptr) plan.mask.emplace(*mask);
+  }
+  return plan;
+}
+
 }  // namespace
 
 int setup_head_ic(run_context& rc, model& m) {
@@ -134,30 +168,13 @@ int setup_chemistry_ic(run_context& rc, model& m) {
     // When none of the definition's properties can fail, one pass over
     // the zone gives every node all of them, in the order of the slots:
     // the same cells as one pass per property.
-    const long count = range_count(*r);
-    bool one_pass = mask == nullptr || evaluable_everywhere(*mask, count);
-    const slot* present[std::size(slots)];
-    const property* props[std::size(slots)];
-    std::size_t n_present = 0;
-    for (const slot& s : slots) {
-      const std::optional<property>& p = def.*(s.prop);
-      if (!p) continue;
-      if (!evaluable_everywhere(*p, count)) one_pass = false;
-      present[n_present] = &s;
-      props[n_present++] = &*p;
-    }
-    if (one_pass) {
-      // What does not depend on the node is evaluated once.
-      std::vector<prepared_property> prepared;
-      prepared.reserve(n_present);
-      for (std::size_t t = 0; t < n_present; ++t) prepared.emplace_back(*props[t]);
-      std::optional<prepared_property> prepared_mask;
-      if (mask != nullptr) prepared_mask.emplace(*mask);
-      auto apply = [&](cell& c, int index) {
-        if (prepared_mask && prepared_mask->value(c.x, c.y, c.z, index) == 0.0) return;
-        for (std::size_t t = 0; t < n_present; ++t) {
-          c.*(present[t]->value) = prepared[t].mix_value(c.x, c.y, c.z, index);
-          c.*(present[t]->defined) = 1;
+    const auto plan = plan_one_pass(slots, def, mask, range_count(*r));
+    if (plan.possible) {
+      auto apply = [&plan](cell& c, int index) {
+        if (plan.mask && plan.mask->value(c.x, c.y, c.z, index) == 0.0) return;
+        for (std::size_t t = 0; t < plan.count; ++t) {
+          c.*(plan.slot[t]->value) = plan.prepared[t].mix_value(c.x, c.y, c.z, index);
+          c.*(plan.slot[t]->defined) = 1;
         }
       };
       if (replay) {
@@ -256,25 +273,8 @@ int setup_media(run_context& rc, model& m) {
     // the zone gives every element all of them, in the order of the slots
     // (a later slot overwrites an earlier one's field): the same cells as
     // one pass per property.
-    const long count = range_count(*r);
-    bool one_pass = mask == nullptr || evaluable_everywhere(*mask, count);
-    const slot* present[std::size(slots)];
-    const property* props[std::size(slots)];
-    std::size_t n_present = 0;
-    for (const slot& s : slots) {
-      const std::optional<property>& p = def.*(s.prop);
-      if (!p) continue;
-      if (!evaluable_everywhere(*p, count)) one_pass = false;
-      present[n_present] = &s;
-      props[n_present++] = &*p;
-    }
-    if (one_pass) {
-      // What does not depend on the element is evaluated once.
-      std::vector<prepared_property> prepared;
-      prepared.reserve(n_present);
-      for (std::size_t t = 0; t < n_present; ++t) prepared.emplace_back(*props[t]);
-      std::optional<prepared_property> prepared_mask;
-      if (mask != nullptr) prepared_mask.emplace(*mask);
+    const auto plan = plan_one_pass(slots, def, mask, range_count(*r));
+    if (plan.possible) {
       int index = 0;
       for (int k = r->k1; k <= r->k2; ++k) {
         for (int j = r->j1; j <= r->j2; ++j) {
@@ -282,13 +282,12 @@ int setup_media(run_context& rc, model& m) {
                                static_cast<std::size_t>(k) * m.nx * m.ny];
           for (int i = r->i1; i <= r->i2; ++i, ++index) {
             cell& c = row[i];
-            if (prepared_mask &&
-                prepared_mask->value(c.elt_x, c.elt_y, c.elt_z, index) == 0.0) {
+            if (plan.mask && plan.mask->value(c.elt_x, c.elt_y, c.elt_z, index) == 0.0) {
               continue;
             }
-            for (std::size_t t = 0; t < n_present; ++t) {
-              const slot& s = *present[t];
-              const double d = prepared[t].value(c.elt_x, c.elt_y, c.elt_z, index);
+            for (std::size_t t = 0; t < plan.count; ++t) {
+              const slot& s = *plan.slot[t];
+              const double d = plan.prepared[t].value(c.elt_x, c.elt_y, c.elt_z, index);
               if (s.integer) {
                 c.*(s.ivalue) = round_down(d);
               } else {

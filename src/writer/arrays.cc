@@ -26,4 +26,21 @@ void write_grid_range(run_context& rc, const model& m, bool indent) {
   }
 }
 
+// The two cell print arrays, each with its comment, range, IMOD line, the
+// flags and END; both arrays made in one pass over the cells.
+void write_print_flags(run_context& rc, const model& m, const char* first_comment,
+                       int cell::*first, const char* second_comment, int cell::*second) {
+  FILE* f = rc.data_file;
+  std::fputs(first_comment, f);
+  write_grid_range(rc, m, false);
+  std::fputs("     0 4\n", f);
+  const text_block kept = write_node_integers_keep_second(rc, m, first, second);
+  std::fputs("END\n", f);
+  std::fputs(second_comment, f);
+  write_grid_range(rc, m, false);
+  std::fputs("     0 4\n", f);
+  write_text(rc, kept);
+  std::fputs("END\n", f);
+}
+
 }  // namespace dr

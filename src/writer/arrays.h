@@ -633,4 +633,10 @@ int write_value_list(run_context& rc, const double* values, double factor, int c
 // node, in SI; with indent it begins with five blanks.
 void write_grid_range(run_context& rc, const model& m, bool indent);
 
+// The two cell print arrays of the initial conditions or of a period's
+// output, each with its comment, range, IMOD line, the flags and END; both
+// made in one pass over the cells.
+void write_print_flags(run_context& rc, const model& m, const char* first_comment,
+                       int cell::*first, const char* second_comment, int cell::*second);
+
 }  // namespace dr
