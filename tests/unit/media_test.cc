@@ -10,13 +10,7 @@ namespace {
 
 // Reads one period of `text` and builds its grid.
 struct built {
-  explicit built(const std::string& text) : d(text) {
-    read_input(d.rc, d.m);
-    int errors = d.rc.input_error;  // grid setup stops on pending errors
-    d.rc.input_error = 0;
-    grid_setup(d.rc, d.m);
-    d.rc.input_error = errors;
-  }
+  explicit built(const std::string& text) : d(text) { test::read_period_and_grid(d); }
   test::deck d;
   cell& element(int i, int j, int k) {
     return d.m.cells[static_cast<std::size_t>(i + j * d.m.nx + k * d.m.nx * d.m.ny)];

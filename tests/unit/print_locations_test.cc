@@ -15,13 +15,7 @@ namespace {
 
 // Reads one period of `text` and builds its grid.
 struct built {
-  explicit built(const std::string& text) : d(text) {
-    read_input(d.rc, d.m);
-    int errors = d.rc.input_error;  // grid setup stops on pending errors
-    d.rc.input_error = 0;
-    grid_setup(d.rc, d.m);
-    d.rc.input_error = errors;
-  }
+  explicit built(const std::string& text) : d(text) { test::read_period_and_grid(d); }
   void setup_both() {
     setup_print_locations(d.rc, d.m, d.m.print_zones_chem, &cell::print_chem,
                           &cell::print_chem_defined);

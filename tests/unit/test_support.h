@@ -9,6 +9,8 @@
 
 #include "driver/diagnostics.h"
 #include "driver/run_context.h"
+#include "grid/grid.h"
+#include "input/reader.h"
 #include "model/model.h"
 
 namespace dr::test {
@@ -58,5 +60,15 @@ struct deck {
   run_context rc;
   model m;
 };
+
+// Reads one period of the deck's input and builds its grid; reading
+// errors stay counted but do not stop grid setup.
+inline void read_period_and_grid(deck& d) {
+  read_input(d.rc, d.m);
+  const int errors = d.rc.input_error;
+  d.rc.input_error = 0;
+  grid_setup(d.rc, d.m);
+  d.rc.input_error = errors;
+}
 
 }  // namespace dr::test
