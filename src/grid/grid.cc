@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <exception>
 #include <new>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,50 @@ void advise_huge_pages([[maybe_unused]] void* p, [[maybe_unused]] std::size_t by
   const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + huge - 1) & ~(huge - 1);
   const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(huge - 1);
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+// Has the system fault in, writable, the pages of [p, p + bytes) before
+// the cells are constructed in them. The system zeroes each fresh page
+// when it is first faulted in, and on a virtual machine whose memory has
+// not been used for a while that is slow: a large array is populated in
+// slices from several threads, cut at 2 MiB boundaries so that no huge page
+// is shared by two slices. Only the address range is named: no object in
+// the storage is read or written. Like the huge-page advice, only a hint:
+// a system without the request, or a thread that cannot be started,
+// leaves the pages to the first touch or to the calling thread.
+void populate_pages([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+  constexpr std::size_t threshold = std::size_t{64} << 20;
+  if (bytes <= threshold) return;
+  constexpr std::uintptr_t small_page = 4096;
+  constexpr std::uintptr_t huge_page = std::uintptr_t{1} << 21;
+  // The request works on whole pages: the partial pages at both ends are
+  // left to the first touch.
+  const std::uintptr_t first =
+      (reinterpret_cast<std::uintptr_t>(p) + small_page - 1) & ~(small_page - 1);
+  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(small_page - 1);
+  const unsigned count = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+  const std::uintptr_t slice = (last - first) / count;
+  auto populate = [](std::uintptr_t from, std::uintptr_t to) {
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+  };
+  std::vector<std::thread> threads;
+  std::uintptr_t from = first;
+  try {
+    threads.reserve(count);
+    for (unsigned t = 1; t < count; ++t) {
+      const std::uintptr_t to =
+          std::min(last, (first + t * slice + huge_page - 1) & ~(huge_page - 1));
+      if (to <= from) continue;
+      threads.emplace_back(populate, from, to);
+      from = to;
+    }
+  } catch (const std::exception&) {  // std::system_error, std::bad_alloc
+    // The slices not handed to a thread are populated below.
+  }
+  populate(from, last);
+  for (std::thread& t : threads) t.join();
 #endif
 }
 
@@ -228,23 +273,25 @@ void grid_setup(run_context& rc, model& m) {
   m.nz = m.grids[2].count_coord;
   const std::int64_t total =
       static_cast<std::int64_t>(m.nx) * m.ny * static_cast<std::int64_t>(m.nz);
+  std::vector<cell> cells;
   try {
     if (total > INT_MAX || !fits_memory(static_cast<std::size_t>(total), sizeof(cell))) {
       throw std::bad_alloc();
     }
     // Reserved first, so that the pages can be advised before the cells
     // are constructed in them.
-    std::vector<cell> cells;
     cells.reserve(static_cast<std::size_t>(total));
     advise_huge_pages(cells.data(), static_cast<std::size_t>(total) * sizeof(cell));
-    cells.resize(static_cast<std::size_t>(total));
-    m.cells = std::move(cells);
+    populate_pages(cells.data(), static_cast<std::size_t>(total) * sizeof(cell));
   } catch (const std::exception&) {
     error_msg(rc, "Not enough memory to allocate work space for entire domain.");
     malloc_error(rc);
   }
   m.nxyz = static_cast<int>(total);
 
+  // Each cell is given its position as it is constructed, while its record
+  // is still in the cache: one pass over the array, not two. The capacity
+  // is reserved, so nothing here allocates.
   const std::vector<double>& x = m.grids[0].coord;
   const std::vector<double>& y = m.grids[1].coord;
   const std::vector<double>& z = m.grids[2].coord;
@@ -252,7 +299,7 @@ void grid_setup(run_context& rc, model& m) {
   for (int k = 0; k < m.nz; ++k) {
     for (int j = 0; j < m.ny; ++j) {
       for (int i = 0; i < m.nx; ++i, ++n) {
-        cell& c = m.cells[n];
+        cell& c = cells.emplace_back();
         c.number = n;
         c.ix = i;
         c.iy = j;
@@ -276,6 +323,7 @@ void grid_setup(run_context& rc, model& m) {
       }
     }
   }
+  m.cells = std::move(cells);
 
   // Comparison tolerances.
   for (grid& g : m.grids) {
