@@ -94,35 +94,9 @@ bool get_property_mix(const cell& c, const property& p, int index, mix& value) {
 
 int set_int_in_cells(run_context& rc, model& m, const node_range& r, const property* mask,
                      int value, int cell::*field, bool restriction, int face, int bc_type) {
-  long nodes = range_count(r);
-  if (mask != nullptr && mask->type == ZONE && mask->count_values() != nodes) {
-    error_msg(rc, format("Zone has %ld nodes, mask has %d values.", nodes,
-                         mask->count_values()));
-    rc.input_error++;
-    return 0;
-  }
-  int index = 0;
-  for (int k = r.k1; k <= r.k2; ++k) {
-    for (int j = r.j1; j <= r.j2; ++j) {
-      for (int i = r.i1; i <= r.i2; ++i) {
-        cell& c = m.cells[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * m.nx +
-                          static_cast<std::size_t>(k) * m.nx * m.ny];
-        double mask_value = 1.0;
-        if (mask != nullptr && !get_property_value(c, *mask, index, mask_value)) {
-          error_msg(rc, "Error in mask.");
-          return 0;
-        }
-        if (mask_value == 0.0) {
-          index++;
-          continue;
-        }
-        if (restriction && c.bc_faces[face].bc_type != bc_type) continue;
-        c.*field = value;
-        index++;
-      }
-    }
-  }
-  return 1;
+  return set_int_in_cells(
+      rc, m, r, mask, value, [field](cell& c, int v) { c.*field = v; }, restriction, face,
+      bc_type);
 }
 
 }  // namespace dr

@@ -246,16 +246,23 @@ inline node_value_texts& shared_node_value_texts() {
   return texts;
 }
 
-// The run-length encoding of one node array of doubles, fed node by node
-// in cell order: runs "%20.12e " or "%d*%-20.12e ", six a line, the last
-// one ended by a newline. An inactive node repeats the held value (an
-// inactive first node gives 0.0).
-template <class Out>
-class node_double_runs {
+// The run-length encoding of one node array, fed node by node in cell
+// order, six runs a line, the last one ended by a newline. Doubles: runs
+// "%20.12e " or "%d*%-20.12e ", an inactive node repeating the held value
+// (an inactive first node gives 0.0). Integers: runs "%d " or "%d*%d ",
+// an inactive node being -1.
+template <class Out, class T>
+class node_runs {
  public:
-  explicit node_double_runs(Out& out) : out_(out) { out_.text("     ", 5); }
-  void inactive() { value(held_); }
-  void value(double v) {
+  explicit node_runs(Out& out) : out_(out) { out_.text("     ", 5); }
+  void inactive() {
+    if constexpr (is_double) {
+      value(held_);
+    } else {
+      value(-1);
+    }
+  }
+  void value(T v) {
     if (count_ == 0) {
       held_ = v;
       count_ = 1;
@@ -280,71 +287,39 @@ class node_double_runs {
   }
 
  private:
+  static constexpr bool is_double = std::is_floating_point_v<T>;
   void put_run() {
-    if (count_ == 1 && !std::isfinite(held_)) {
-      out_.scientific(held_, 12, 20, false);  // counted by the output
-    } else if (count_ == 1) {
-      std::size_t length = 0;
-      const char* text = texts_.text(held_, length);  // "%20.12e"
-      out_.text(text, length);
+    if constexpr (is_double) {
+      if (count_ == 1 && !std::isfinite(held_)) {
+        out_.scientific(held_, 12, 20, false);  // counted by the output
+      } else if (count_ == 1) {
+        std::size_t length = 0;
+        const char* text = texts_.text(held_, length);  // "%20.12e"
+        out_.text(text, length);
+      } else {
+        out_.integer(count_);  // "%d*%-20.12e"
+        out_.character('*');
+        out_.scientific(held_, 12, 20, true);
+      }
     } else {
-      out_.integer(count_);  // "%d*%-20.12e"
-      out_.character('*');
-      out_.scientific(held_, 12, 20, true);
+      if (count_ > 1) {
+        out_.integer(count_);
+        out_.character('*');
+      }
+      out_.integer(held_);
     }
   }
   Out& out_;
   node_value_texts& texts_ = shared_node_value_texts();
-  double held_ = 0.0;
+  T held_ = 0;
   int count_ = 0;
   int runs_on_line_ = 0;
 };
 
-// The run-length encoding of one node array of integers: runs "%d " or
-// "%d*%d ", six a line, the last one ended by a newline; an inactive node
-// is -1.
 template <class Out>
-class node_integer_runs {
- public:
-  explicit node_integer_runs(Out& out) : out_(out) { out_.text("     ", 5); }
-  void inactive() { value(-1); }
-  void value(int v) {
-    if (count_ == 0) {
-      held_ = v;
-      count_ = 1;
-      return;
-    }
-    if (v == held_) {
-      ++count_;
-      return;
-    }
-    put_run();
-    out_.character(' ');
-    held_ = v;
-    count_ = 1;
-    if (++runs_on_line_ > 5) {
-      out_.text("\n     ", 6);
-      runs_on_line_ = 0;
-    }
-  }
-  void finish() {
-    if (count_ > 0) put_run();
-    out_.character('\n');
-  }
-
- private:
-  void put_run() {
-    if (count_ > 1) {
-      out_.integer(count_);
-      out_.character('*');
-    }
-    out_.integer(held_);
-  }
-  Out& out_;
-  int held_ = 0;
-  int count_ = 0;
-  int runs_on_line_ = 0;
-};
+using node_double_runs = node_runs<Out, double>;
+template <class Out>
+using node_integer_runs = node_runs<Out, int>;
 
 template <class Field>
 concept cell_double_field = std::invocable<const Field&, const cell&> &&
