@@ -2,11 +2,14 @@
 // and the checks of the result.
 #include "accumulate/bc_setup.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "accumulate/distribute.h"
 #include "driver/diagnostics.h"
+#include "driver/parallel.h"
 #include "grid/zones.h"
 
 namespace dr {
@@ -214,27 +217,23 @@ bool next_to_inactive(const model& m, const cell& c, int d) {
   return false;
 }
 
-void check_cell(run_context& rc, model& m, cell& c) {
+// The checks of one active node. `report(message)` is called for every
+// message in the node's context (`message` has one %s for it), and
+// `report_direction(d)` for the leaky face in direction d that is not
+// next to an inactive node. The walk does not depend on what the reports
+// do: a pass that only notes them finds exactly the nodes a reporting
+// pass reports. A specified-value x slot left by a flux or leaky
+// definition that replaced it is cleared.
+template <class Report, class ReportDirection>
+void check_cell(const model& m, cell& c, Report&& report, ReportDirection&& report_direction) {
   const bool flow_only = m.s.flow_only;
-  // The cell's context is formatted only when a message needs it.
-  bool context_set = false;
-  auto set_context = [&] {
-    if (!context_set) rc.block_context = cell_context(c);
-    context_set = true;
-  };
-  auto counted_in_context = [&](run_context& r, const char* message) {
-    set_context();
-    dr::counted_in_context(r, message);
-  };
-  if (!c.ic_head_defined) counted_in_context(rc, "Head initial condition not defined %s");
-  if (!c.ic_solution_defined && !flow_only) {
-    counted_in_context(rc, "Solution initial condition not defined %s");
-  }
+  if (!c.ic_head_defined) report("Head initial condition not defined %s");
+  if (!c.ic_solution_defined && !flow_only) report("Solution initial condition not defined %s");
   if (c.bc_type == SPECIFIED) {
     const bc_face& x = c.bc_faces[0];
-    if (!x.bc_head_defined) counted_in_context(rc, "Head for SPECIFIED_BC not defined %s");
+    if (!x.bc_head_defined) report("Head for SPECIFIED_BC not defined %s");
     if (!flow_only && (x.bc_solution_type == UNDEFINED || !x.bc_solution_defined)) {
-      counted_in_context(rc, "Solution for SPECIFIED_BC not defined %s");
+      report("Solution for SPECIFIED_BC not defined %s");
     }
     return;
   }
@@ -246,10 +245,10 @@ void check_cell(run_context& rc, model& m, cell& c) {
   auto associated = [&](const bc_face& f, const char* message) {
     if (flow_only) return true;
     if (f.bc_solution_type != ASSOCIATED) {
-      counted_in_context(rc, message);
+      report(message);
       return false;
     }
-    if (!f.bc_solution_defined) counted_in_context(rc, message);
+    if (!f.bc_solution_defined) report(message);
     return true;
   };
   for (int d = 0; d < 3; ++d) {
@@ -259,31 +258,42 @@ void check_cell(run_context& rc, model& m, cell& c) {
       continue;
     }
     if (f.bc_type == FLUX) {
-      if (!f.bc_flux_defined) counted_in_context(rc, "Flux for FLUX_BC not defined %s");
+      if (!f.bc_flux_defined) report("Flux for FLUX_BC not defined %s");
       ++flux_faces;
       if (!associated(f, "Associated solution for FLUX_BC not defined %s")) break;
     } else if (f.bc_type == LEAKY) {
-      if (!f.bc_head_defined) counted_in_context(rc, "Head for LEAKY_BC not defined %s");
-      if (!f.bc_k_defined) {
-        counted_in_context(rc, "Hydraulic conductivity for LEAKY_BC not defined %s");
-      }
-      if (!f.bc_thick_defined) counted_in_context(rc, "Thickness for LEAKY_BC not defined %s");
+      if (!f.bc_head_defined) report("Head for LEAKY_BC not defined %s");
+      if (!f.bc_k_defined) report("Hydraulic conductivity for LEAKY_BC not defined %s");
+      if (!f.bc_thick_defined) report("Thickness for LEAKY_BC not defined %s");
       ++leaky_faces;
       if (!associated(f, "Associated solution for LEAKY_BC not defined %s")) break;
-      if (!next_to_inactive(m, c, d)) {
+      if (!next_to_inactive(m, c, d)) report_direction(d);
+    }
+  }
+  if (flux_faces > 1) report("Only one flux boundary per cell is allowed FLUX_BC %s");
+  if (leaky_faces > 1) report("Only one leaky boundary per cell is allowed LEAKY_BC %s");
+}
+
+// The same check, printing each message (counted) in the node's context.
+void check_cell_reporting(run_context& rc, const model& m, cell& c) {
+  // The cell's context is formatted only when a message needs it.
+  bool context_set = false;
+  auto set_context = [&] {
+    if (!context_set) rc.block_context = cell_context(c);
+    context_set = true;
+  };
+  check_cell(
+      m, c,
+      [&](const char* message) {
+        set_context();
+        counted_in_context(rc, message);
+      },
+      [&](int d) {
         set_context();
         counted(rc, format("Cell is not next to inactive node in the %c direction for "
                            "LEAKY_BC %s",
                            m.grids[d].direction, rc.block_context.c_str()));
-      }
-    }
-  }
-  if (flux_faces > 1) {
-    counted_in_context(rc, "Only one flux boundary per cell is allowed FLUX_BC %s");
-  }
-  if (leaky_faces > 1) {
-    counted_in_context(rc, "Only one leaky boundary per cell is allowed LEAKY_BC %s");
-  }
+      });
 }
 
 }  // namespace
@@ -293,28 +303,62 @@ int setup_bc(run_context& rc, model& m) {
   for (bc& b : m.bcs) apply_bc(rc, m, b);
 
   // A fixed boundary solution replaces the node's other initial chemistry.
+  // The nodes are shared among threads; each part lists its own nodes and
+  // the lists are joined in part order.
+  const unsigned parts = part_count(m.cells.size());
+  std::vector<std::vector<int>> listed(parts);
+  run_parts(m.cells.size(), parts, [&](unsigned p, std::size_t begin, std::size_t end) {
+    std::vector<int>& list = listed[p];
+    for (std::size_t n = begin; n < end; ++n) {
+      cell& c = m.cells[n];
+      if (c.bc_type != SPECIFIED || c.bc_faces[0].bc_solution_type != FIXED) continue;
+      list.push_back(static_cast<int>(n));
+      c.ic_equilibrium_phases = mix{};
+      c.ic_exchange = mix{};
+      c.ic_surface = mix{};
+      c.ic_gas_phase = mix{};
+      c.ic_kinetics = mix{};
+      c.ic_solid_solutions = mix{};
+    }
+  });
   std::vector<int>& replaced = m.applied.chemistry_replaced;
   replaced.clear();
-  for (std::size_t n = 0; n < m.cells.size(); ++n) {
-    cell& c = m.cells[n];
-    if (c.bc_type != SPECIFIED || c.bc_faces[0].bc_solution_type != FIXED) continue;
-    replaced.push_back(static_cast<int>(n));
-    c.ic_equilibrium_phases = mix{};
-    c.ic_exchange = mix{};
-    c.ic_surface = mix{};
-    c.ic_gas_phase = mix{};
-    c.ic_kinetics = mix{};
-    c.ic_solid_solutions = mix{};
+  for (const std::vector<int>& list : listed) {
+    replaced.insert(replaced.end(), list.begin(), list.end());
   }
   return 1;
 }
 
 int check_bc_cells(run_context& rc, model& m) {
+  // First the active nodes are checked in parallel without a message; only
+  // when one of them needs a message are they walked again in order,
+  // reporting.
+  struct part_result {
+    bool reported = false;
+    const cell* last = nullptr;
+  };
+  const unsigned parts = part_count(m.cells.size());
+  std::vector<part_result> results(parts);
+  run_parts(m.cells.size(), parts, [&](unsigned p, std::size_t begin, std::size_t end) {
+    part_result& r = results[p];
+    auto note = [&r](auto) { r.reported = true; };
+    for (std::size_t n = begin; n < end; ++n) {
+      cell& c = m.cells[n];
+      if (!c.cell_active) continue;
+      check_cell(m, c, note, note);
+      r.last = &c;
+    }
+  });
+  bool reported = false;
   const cell* last = nullptr;
-  for (cell& c : m.cells) {
-    if (!c.cell_active) continue;
-    check_cell(rc, m, c);
-    last = &c;
+  for (const part_result& r : results) {
+    reported = reported || r.reported;
+    if (r.last != nullptr) last = r.last;
+  }
+  if (reported) {
+    for (cell& c : m.cells) {
+      if (c.cell_active) check_cell_reporting(rc, m, c);
+    }
   }
   // The context is left as that of the last node checked.
   if (last != nullptr) rc.block_context = cell_context(*last);
@@ -323,10 +367,21 @@ int check_bc_cells(run_context& rc, model& m) {
 
 int check_bc_solution_types(run_context& rc, model& m) {
   if (m.s.flow_only) return 1;
-  for (const cell& c : m.cells) {
-    if (!c.cell_active || c.bc_type != SPECIFIED) continue;
+  auto redefined = [](const cell& c) {
+    if (!c.cell_active || c.bc_type != SPECIFIED) return false;
     const bc_face& x = c.bc_faces[0];
-    if (x.bc_solution_type == x.bc_old_solution_type) continue;
+    return x.bc_solution_type != x.bc_old_solution_type;
+  };
+  // Looked for in parallel first; reported in node order.
+  const unsigned parts = part_count(m.cells.size());
+  std::vector<char> found(parts, 0);
+  run_parts(m.cells.size(), parts, [&](unsigned p, std::size_t begin, std::size_t end) {
+    for (std::size_t n = begin; n < end && !found[p]; ++n) found[p] = redefined(m.cells[n]);
+  });
+  if (std::find(found.begin(), found.end(), 1) == found.end()) return 1;
+  for (const cell& c : m.cells) {
+    if (!redefined(c)) continue;
+    const bc_face& x = c.bc_faces[0];
     counted(rc, format("Boundary solution type has been redefined from %s to %s\n\t%s",
                        solution_type_name(x.bc_old_solution_type),
                        solution_type_name(x.bc_solution_type), cell_context(c).c_str()));

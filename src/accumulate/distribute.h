@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cmath>
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
+#include <optional>
 
 #include "driver/diagnostics.h"
+#include "driver/parallel.h"
 #include "driver/run_context.h"
 #include "input/numbers.h"
 #include "model/model.h"
@@ -116,6 +119,44 @@ inline bool evaluable_everywhere(const property& p, long count) {
   }
 }
 
+// Calls fn(row, index) for every row of `r` (the nodes i1..i2 at one j and
+// k): `row` points at the cell of index 0 along x of that row, `index` is
+// the position of (i1, j, k) within the range. The rows are shared among
+// threads (see parallel.h): `fn` may write only the cells of its row.
+template <class F>
+void for_each_range_row(model& m, const node_range& r, F&& fn) {
+  const std::size_t ni = static_cast<std::size_t>(r.i2 - r.i1 + 1);
+  const std::size_t nj = static_cast<std::size_t>(r.j2 - r.j1 + 1);
+  const std::size_t rows = nj * static_cast<std::size_t>(r.k2 - r.k1 + 1);
+  const std::size_t nx = static_cast<std::size_t>(m.nx);
+  const std::size_t nxy = nx * static_cast<std::size_t>(m.ny);
+  const unsigned parts =
+      static_cast<unsigned>(std::min<std::size_t>(part_count(rows * ni), rows));
+  run_parts(rows, parts, [&](unsigned, std::size_t begin, std::size_t end) {
+    for (std::size_t q = begin; q < end; ++q) {
+      const std::size_t k = static_cast<std::size_t>(r.k1) + q / nj;
+      const std::size_t j = static_cast<std::size_t>(r.j1) + q % nj;
+      fn(&m.cells[j * nx + k * nxy], static_cast<int>(q * ni));
+    }
+  });
+}
+
+// Whether a distribution over `count` members can run as rows in
+// parallel: neither the property nor the mask can fail (so there is no
+// message), and each member's position is known beforehand (a restricted
+// pass skips members without counting them, which matters only for
+// properties given member by member).
+inline bool rows_in_parallel(const property* p, const property* mask, long count,
+                             bool restriction) {
+  if (p != nullptr && !evaluable_everywhere(*p, count)) return false;
+  if (mask != nullptr && !evaluable_everywhere(*mask, count)) return false;
+  if (restriction && ((p != nullptr && p->type == ZONE) ||
+                      (mask != nullptr && mask->type == ZONE))) {
+    return false;
+  }
+  return true;
+}
+
 // Evaluates `p` onto every node of `r` selected by `mask` (and, with the
 // restriction on, whose face slot `face` holds `bc_type`); `store` writes
 // the value and its defined flag into the cell. 1 on success, 0 on failure.
@@ -136,6 +177,32 @@ int distribute_property_to_cells(run_context& rc, model& m, const node_range& r,
                          mask->count_values()));
     rc.input_error++;
     return 0;
+  }
+  if (rows_in_parallel(&p, mask, nodes, restriction)) {
+    const prepared_property value(p);
+    std::optional<prepared_property> prepared_mask;
+    if (mask != nullptr) prepared_mask.emplace(*mask);
+    for_each_range_row(m, r, [&](cell* row, int index) {
+      for (int i = r.i1; i <= r.i2; ++i, ++index) {
+        cell& c = row[i];
+        if (prepared_mask && prepared_mask->value(c.x, c.y, c.z, index) == 0.0) continue;
+        if (restriction && c.bc_faces[face].bc_type != bc_type) continue;
+        evaluated v;
+        switch (kind) {
+          case value_kind::double_value:
+            v.d = value.value(c.x, c.y, c.z, index);
+            break;
+          case value_kind::integer_value:
+            v.i = round_down(value.value(c.x, c.y, c.z, index));
+            break;
+          case value_kind::mix_value:
+            v.x = value.mix_value(c.x, c.y, c.z, index);
+            break;
+        }
+        store(c, v);
+      }
+    });
+    return 1;
   }
   int index = 0;
   for (int k = r.k1; k <= r.k2; ++k) {
@@ -195,6 +262,22 @@ int distribute_property_to_elements(run_context& rc, model& m, const node_range&
     rc.input_error++;
     return 0;
   }
+  if (rows_in_parallel(&p, mask, elements, false)) {
+    const prepared_property value(p);
+    std::optional<prepared_property> prepared_mask;
+    if (mask != nullptr) prepared_mask.emplace(*mask);
+    for_each_range_row(m, r, [&](cell* row, int index) {
+      for (int i = r.i1; i <= r.i2; ++i, ++index) {
+        cell& c = row[i];
+        if (prepared_mask && prepared_mask->value(c.elt_x, c.elt_y, c.elt_z, index) == 0.0) {
+          continue;
+        }
+        const double d = value.value(c.elt_x, c.elt_y, c.elt_z, index);
+        store(c, d, round_down(d));
+      }
+    });
+    return 1;
+  }
   int index = 0;
   for (int k = r.k1; k <= r.k2; ++k) {
     for (int j = r.j1; j <= r.j2; ++j) {
@@ -238,6 +321,19 @@ int set_int_in_cells(run_context& rc, model& m, const node_range& r, const prope
                          mask->count_values()));
     rc.input_error++;
     return 0;
+  }
+  if (rows_in_parallel(nullptr, mask, nodes, restriction)) {
+    std::optional<prepared_property> prepared_mask;
+    if (mask != nullptr) prepared_mask.emplace(*mask);
+    for_each_range_row(m, r, [&](cell* row, int index) {
+      for (int i = r.i1; i <= r.i2; ++i, ++index) {
+        cell& c = row[i];
+        if (prepared_mask && prepared_mask->value(c.x, c.y, c.z, index) == 0.0) continue;
+        if (restriction && c.bc_faces[face].bc_type != bc_type) continue;
+        store(c, value);
+      }
+    });
+    return 1;
   }
   int index = 0;
   for (int k = r.k1; k <= r.k2; ++k) {

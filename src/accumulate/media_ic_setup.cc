@@ -1,5 +1,6 @@
 #include "accumulate/media_ic_setup.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "accumulate/distribute.h"
 #include "driver/diagnostics.h"
+#include "driver/parallel.h"
 #include "grid/zones.h"
 
 namespace dr {
@@ -110,10 +112,14 @@ int setup_head_ic(run_context& rc, model& m) {
         rc.input_error++;
         continue;
       }
-      for (cell& c : m.cells) {
-        c.ic_head = def.head->values[static_cast<std::size_t>(c.ix + c.iy * m.nx)];
-        c.ic_head_defined = 1;
-      }
+      const std::vector<double>& heads = def.head->values;
+      for_each_part(m.cells.size(), [&](unsigned, std::size_t begin, std::size_t end) {
+        for (std::size_t q = begin; q < end; ++q) {
+          cell& c = m.cells[q];
+          c.ic_head = heads[static_cast<std::size_t>(c.ix + c.iy * m.nx)];
+          c.ic_head_defined = 1;
+        }
+      });
     }
   }
   m.applied.head_ic = clean ? defined : -1;
@@ -191,14 +197,9 @@ int setup_chemistry_ic(run_context& rc, model& m) {
         }
         continue;
       }
-      int index = 0;
-      for (int k = r->k1; k <= r->k2; ++k) {
-        for (int j = r->j1; j <= r->j2; ++j) {
-          cell* row = &m.cells[static_cast<std::size_t>(j) * m.nx +
-                               static_cast<std::size_t>(k) * m.nx * m.ny];
-          for (int i = r->i1; i <= r->i2; ++i, ++index) apply(row[i], index);
-        }
-      }
+      for_each_range_row(m, *r, [&](cell* row, int index) {
+        for (int i = r->i1; i <= r->i2; ++i, ++index) apply(row[i], index);
+      });
       continue;
     }
     clean = false;
@@ -275,29 +276,24 @@ int setup_media(run_context& rc, model& m) {
     // one pass per property.
     const auto plan = plan_one_pass(slots, def, mask, range_count(*r));
     if (plan.possible) {
-      int index = 0;
-      for (int k = r->k1; k <= r->k2; ++k) {
-        for (int j = r->j1; j <= r->j2; ++j) {
-          cell* row = &m.cells[static_cast<std::size_t>(j) * m.nx +
-                               static_cast<std::size_t>(k) * m.nx * m.ny];
-          for (int i = r->i1; i <= r->i2; ++i, ++index) {
-            cell& c = row[i];
-            if (plan.mask && plan.mask->value(c.elt_x, c.elt_y, c.elt_z, index) == 0.0) {
-              continue;
+      for_each_range_row(m, *r, [&](cell* row, int index) {
+        for (int i = r->i1; i <= r->i2; ++i, ++index) {
+          cell& c = row[i];
+          if (plan.mask && plan.mask->value(c.elt_x, c.elt_y, c.elt_z, index) == 0.0) {
+            continue;
+          }
+          for (std::size_t t = 0; t < plan.count; ++t) {
+            const slot& s = *plan.slot[t];
+            const double d = plan.prepared[t].value(c.elt_x, c.elt_y, c.elt_z, index);
+            if (s.integer) {
+              c.*(s.ivalue) = round_down(d);
+            } else {
+              c.*(s.value) = d;
             }
-            for (std::size_t t = 0; t < plan.count; ++t) {
-              const slot& s = *plan.slot[t];
-              const double d = plan.prepared[t].value(c.elt_x, c.elt_y, c.elt_z, index);
-              if (s.integer) {
-                c.*(s.ivalue) = round_down(d);
-              } else {
-                c.*(s.value) = d;
-              }
-              c.*(s.defined) = 1;
-            }
+            c.*(s.defined) = 1;
           }
         }
-      }
+      });
       continue;
     }
     for (const slot& s : slots) {
@@ -322,55 +318,112 @@ int setup_media(run_context& rc, model& m) {
 }
 
 int setup_active_cells(run_context& rc, model& m) {
-  bool any = false;
+  // A node is active when one of the (up to eight) elements it is a corner
+  // of is active. Each node reads its elements and writes only its own
+  // flag, so the nodes are shared among threads.
   const std::size_t nx = static_cast<std::size_t>(m.nx);
   const std::size_t nxy = nx * static_cast<std::size_t>(m.ny);
-  for (std::size_t n = 0; n < m.cells.size(); ++n) {
-    const cell& c = m.cells[n];
-    if (c.is_element != 1 || c.elt_active == 0) continue;
-    any = true;
-    for (std::size_t dk : {std::size_t{0}, nxy}) {
-      for (std::size_t dj : {std::size_t{0}, nx}) {
-        m.cells[n + dk + dj].cell_active = 1;
-        m.cells[n + dk + dj + 1].cell_active = 1;
+  const unsigned parts = part_count(m.cells.size());
+  std::vector<char> any_in_part(parts, 0);
+  run_parts(m.cells.size(), parts, [&](unsigned p, std::size_t begin, std::size_t end) {
+    bool any = false;
+    for (std::size_t n = begin; n < end; ++n) {
+      cell& c = m.cells[n];
+      if (c.is_element == 1 && c.elt_active != 0) any = true;
+      if (c.cell_active) continue;
+      for (std::size_t dk : {std::size_t{0}, nxy}) {
+        if (dk != 0 && c.iz == 0) continue;
+        for (std::size_t dj : {std::size_t{0}, nx}) {
+          if (dj != 0 && c.iy == 0) continue;
+          for (std::size_t di : {std::size_t{0}, std::size_t{1}}) {
+            if (di != 0 && c.ix == 0) continue;
+            const cell& e = m.cells[n - dk - dj - di];
+            if (e.is_element == 1 && e.elt_active != 0) {
+              c.cell_active = 1;
+              break;
+            }
+          }
+          if (c.cell_active) break;
+        }
+        if (c.cell_active) break;
       }
     }
-  }
-  if (!any) {
+    any_in_part[p] = any;
+  });
+  if (std::find(any_in_part.begin(), any_in_part.end(), 1) == any_in_part.end()) {
     error_msg(rc, "No active cells in model.\n");
     rc.input_error++;
   }
   return 1;
 }
 
+namespace {
+
+// The checks of one active element: `missing(defined, message)` for each
+// value the element needs; true when its dispersivities are not all equal.
+template <class Missing>
+bool check_element(const settings& s, const cell& c, Missing&& missing) {
+  missing(c.porosity_defined, "Porosity not defined %s");
+  missing(c.kx_defined, "X hydraulic conductivity not defined %s");
+  missing(c.ky_defined, "Y hydraulic conductivity not defined %s");
+  missing(c.kz_defined, "Z hydraulic conductivity not defined %s");
+  if (!s.free_surface) missing(c.storage_defined, "Specific storage not defined %s");
+  if (!s.flow_only) {
+    missing(c.alpha_long_defined, "Longitudinal dispersivity not defined %s");
+    missing(c.alpha_horizontal_defined, "Horizontal dispersivity not defined %s");
+    missing(c.alpha_vertical_defined, "Vertical dispersivity not defined %s");
+  }
+  return c.alpha_horizontal_defined == 1 && c.alpha_long_defined == 1 &&
+         (c.alpha_horizontal != c.alpha_long || c.alpha_vertical != c.alpha_long);
+}
+
+bool active_element_cell(const cell& c) { return c.is_element == 1 && c.elt_active != 0; }
+
+}  // namespace
+
 int check_elements(run_context& rc, model& m) {
-  bool unequal = false;
   const settings& s = m.s;
-  const cell* last = nullptr;
-  for (const cell& c : m.cells) {
-    if (c.is_element != 1 || c.elt_active == 0) continue;
-    // The element's context is formatted only when a message needs it.
-    bool context_set = false;
-    last = &c;
-    auto missing = [&](int defined, const char* message) {
-      if (defined) return;
-      if (!context_set) rc.block_context = element_context(c);
-      context_set = true;
-      counted(rc, message);
+  // First the elements are looked at in parallel without a message; only
+  // when one of them needs a message are they walked again in order,
+  // reporting.
+  struct part_result {
+    bool incomplete = false;
+    bool unequal = false;
+    const cell* last = nullptr;
+  };
+  const unsigned parts = part_count(m.cells.size());
+  std::vector<part_result> results(parts);
+  run_parts(m.cells.size(), parts, [&](unsigned p, std::size_t begin, std::size_t end) {
+    part_result& r = results[p];
+    auto missing = [&r](int defined, const char*) {
+      if (!defined) r.incomplete = true;
     };
-    missing(c.porosity_defined, "Porosity not defined %s");
-    missing(c.kx_defined, "X hydraulic conductivity not defined %s");
-    missing(c.ky_defined, "Y hydraulic conductivity not defined %s");
-    missing(c.kz_defined, "Z hydraulic conductivity not defined %s");
-    if (!s.free_surface) missing(c.storage_defined, "Specific storage not defined %s");
-    if (!s.flow_only) {
-      missing(c.alpha_long_defined, "Longitudinal dispersivity not defined %s");
-      missing(c.alpha_horizontal_defined, "Horizontal dispersivity not defined %s");
-      missing(c.alpha_vertical_defined, "Vertical dispersivity not defined %s");
+    for (std::size_t n = begin; n < end; ++n) {
+      const cell& c = m.cells[n];
+      if (!active_element_cell(c)) continue;
+      if (check_element(s, c, missing)) r.unequal = true;
+      r.last = &c;
     }
-    if (c.alpha_horizontal_defined == 1 && c.alpha_long_defined == 1 &&
-        (c.alpha_horizontal != c.alpha_long || c.alpha_vertical != c.alpha_long)) {
-      unequal = true;
+  });
+  bool unequal = false;
+  bool incomplete = false;
+  const cell* last = nullptr;
+  for (const part_result& r : results) {
+    unequal = unequal || r.unequal;
+    incomplete = incomplete || r.incomplete;
+    if (r.last != nullptr) last = r.last;
+  }
+  if (incomplete) {
+    for (const cell& c : m.cells) {
+      if (!active_element_cell(c)) continue;
+      // The element's context is formatted only when a message needs it.
+      bool context_set = false;
+      check_element(s, c, [&](int defined, const char* message) {
+        if (defined) return;
+        if (!context_set) rc.block_context = element_context(c);
+        context_set = true;
+        counted(rc, message);
+      });
     }
   }
   // The context is left as that of the last element checked.

@@ -66,14 +66,17 @@ int setup_print_locations(run_context& rc, model& m, print_zone_set& set, int ce
       kept[a].assign(static_cast<std::size_t>(counts[a]), 0);
       for (int i : set.sample_indices[a]) kept[a][static_cast<std::size_t>(i)] = 1;
     }
-    for (cell& c : m.cells) {
-      c.*flag = (kept[0][static_cast<std::size_t>(c.ix)] &&
-                 kept[1][static_cast<std::size_t>(c.iy)] &&
-                 kept[2][static_cast<std::size_t>(c.iz)])
-                    ? 1
-                    : 0;
-      c.*flag_defined = 1;
-    }
+    for_each_part(m.cells.size(), [&](unsigned, std::size_t begin, std::size_t end) {
+      for (std::size_t n = begin; n < end; ++n) {
+        cell& c = m.cells[n];
+        c.*flag = (kept[0][static_cast<std::size_t>(c.ix)] &&
+                   kept[1][static_cast<std::size_t>(c.iy)] &&
+                   kept[2][static_cast<std::size_t>(c.iz)])
+                      ? 1
+                      : 0;
+        c.*flag_defined = 1;
+      }
+    });
   } else {
     for (std::vector<int>& indices : set.sample_indices) indices.clear();
   }

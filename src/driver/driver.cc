@@ -8,6 +8,7 @@
 #include "accumulate/accumulate.h"
 #include "check/check.h"
 #include "driver/diagnostics.h"
+#include "driver/parallel.h"
 #include "input/reader.h"
 #include "writer/writer.h"
 
@@ -172,15 +173,16 @@ void reset_period(run_context& rc, model& m) {
   s.wells_this_period = false;
   s.rivers_this_period = false;
   if (rc.simulation_period > 0) {
-    for (cell& c : m.cells) {
-      for (bc_face& f : c.bc_faces) f.bc_old_solution_type = f.bc_solution_type;
-    }
+    for_each_part(m.cells.size(), [&m](unsigned, std::size_t begin, std::size_t end) {
+      for (std::size_t n = begin; n < end; ++n) {
+        for (bc_face& f : m.cells[n].bc_faces) f.bc_old_solution_type = f.bc_solution_type;
+      }
+    });
   }
 }
 
 void clean_up(run_context& rc, model& m) {
   m.cells.clear();
-  m.cells.shrink_to_fit();
   if (rc.input_file != nullptr) std::fclose(rc.input_file);
   if (rc.echo_file != nullptr) std::fclose(rc.echo_file);
   if (rc.data_file != nullptr) std::fclose(rc.data_file);

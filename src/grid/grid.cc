@@ -9,11 +9,8 @@
 #include <cstdint>
 #include <exception>
 #include <new>
-#include <thread>
 #include <utility>
 #include <vector>
-
-#include <sys/mman.h>
 
 #include "driver/diagnostics.h"
 #include "driver/memory.h"
@@ -22,61 +19,6 @@ namespace dr {
 
 namespace {
 
-// Asks the system to back the whole 2 MiB pages inside [p, p + bytes) with
-// huge pages: the cell array is touched in long passes, so fewer page
-// faults and fewer TLB misses. Only a hint; nothing depends on it.
-void advise_huge_pages([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  constexpr std::uintptr_t huge = std::uintptr_t{1} << 21;
-  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(p) + huge - 1) & ~(huge - 1);
-  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(huge - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
-
-// Has the system fault in, writable, the pages of [p, p + bytes) before
-// the cells are constructed in them. The system zeroes each fresh page
-// when it is first faulted in, and on a virtual machine whose memory has
-// not been used for a while that is slow: a large array is populated in
-// slices from several threads, cut at 2 MiB boundaries so that no huge page
-// is shared by two slices. Only the address range is named: no object in
-// the storage is read or written. Like the huge-page advice, only a hint:
-// a system without the request, or a thread that cannot be started,
-// leaves the pages to the first touch or to the calling thread.
-void populate_pages([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-  constexpr std::size_t threshold = std::size_t{64} << 20;
-  if (bytes <= threshold) return;
-  constexpr std::uintptr_t small_page = 4096;
-  constexpr std::uintptr_t huge_page = std::uintptr_t{1} << 21;
-  // The request works on whole pages: the partial pages at both ends are
-  // left to the first touch.
-  const std::uintptr_t first =
-      (reinterpret_cast<std::uintptr_t>(p) + small_page - 1) & ~(small_page - 1);
-  const std::uintptr_t last = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(small_page - 1);
-  const unsigned count = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
-  const std::uintptr_t slice = (last - first) / count;
-  auto populate = [](std::uintptr_t from, std::uintptr_t to) {
-    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-  };
-  std::vector<std::thread> threads;
-  std::uintptr_t from = first;
-  try {
-    threads.reserve(count);
-    for (unsigned t = 1; t < count; ++t) {
-      const std::uintptr_t to =
-          std::min(last, (first + t * slice + huge_page - 1) & ~(huge_page - 1));
-      if (to <= from) continue;
-      threads.emplace_back(populate, from, to);
-      from = to;
-    }
-  } catch (const std::exception&) {  // std::system_error, std::bad_alloc
-    // The slices not handed to a thread are populated below.
-  }
-  populate(from, last);
-  for (std::thread& t : threads) t.join();
-#endif
-}
 
 void count_error(run_context& rc, const std::string& text) {
   error_msg(rc, text);
@@ -273,56 +215,49 @@ void grid_setup(run_context& rc, model& m) {
   m.nz = m.grids[2].count_coord;
   const std::int64_t total =
       static_cast<std::int64_t>(m.nx) * m.ny * static_cast<std::int64_t>(m.nz);
-  std::vector<cell> cells;
+  const std::vector<double>& x = m.grids[0].coord;
+  const std::vector<double>& y = m.grids[1].coord;
+  const std::vector<double>& z = m.grids[2].coord;
+  const std::size_t nx = static_cast<std::size_t>(m.nx);
+  const std::size_t nxy = nx * static_cast<std::size_t>(m.ny);
+  // Each cell is given its position as it is constructed, while its record
+  // is still in the cache: one pass over the array, not two.
+  auto place = [&](cell& c, std::size_t n) {
+    const int i = static_cast<int>(n % nx);
+    const int j = static_cast<int>(n / nx % static_cast<std::size_t>(m.ny));
+    const int k = static_cast<int>(n / nxy);
+    c.number = static_cast<int>(n);
+    c.ix = i;
+    c.iy = j;
+    c.iz = k;
+    c.x = x[i];
+    c.y = y[j];
+    c.z = z[k];
+    c.cell_zone.defined = 1;
+    c.cell_zone.x1 = lower_face(x, i);
+    c.cell_zone.x2 = upper_face(x, i, m.nx);
+    c.cell_zone.y1 = lower_face(y, j);
+    c.cell_zone.y2 = upper_face(y, j, m.ny);
+    c.cell_zone.z1 = lower_face(z, k);
+    c.cell_zone.z2 = upper_face(z, k, m.nz);
+    if (i < m.nx - 1 && j < m.ny - 1 && k < m.nz - 1) {
+      c.is_element = 1;
+      c.elt_x = (x[i] + x[i + 1]) * 0.5;
+      c.elt_y = (y[j] + y[j + 1]) * 0.5;
+      c.elt_z = (z[k] + z[k + 1]) * 0.5;
+    }
+  };
+  cell_array cells;
   try {
     if (total > INT_MAX || !fits_memory(static_cast<std::size_t>(total), sizeof(cell))) {
       throw std::bad_alloc();
     }
-    // Reserved first, so that the pages can be advised before the cells
-    // are constructed in them.
-    cells.reserve(static_cast<std::size_t>(total));
-    advise_huge_pages(cells.data(), static_cast<std::size_t>(total) * sizeof(cell));
-    populate_pages(cells.data(), static_cast<std::size_t>(total) * sizeof(cell));
+    cells.create(static_cast<std::size_t>(total), place);
   } catch (const std::exception&) {
     error_msg(rc, "Not enough memory to allocate work space for entire domain.");
     malloc_error(rc);
   }
   m.nxyz = static_cast<int>(total);
-
-  // Each cell is given its position as it is constructed, while its record
-  // is still in the cache: one pass over the array, not two. The capacity
-  // is reserved, so nothing here allocates.
-  const std::vector<double>& x = m.grids[0].coord;
-  const std::vector<double>& y = m.grids[1].coord;
-  const std::vector<double>& z = m.grids[2].coord;
-  int n = 0;
-  for (int k = 0; k < m.nz; ++k) {
-    for (int j = 0; j < m.ny; ++j) {
-      for (int i = 0; i < m.nx; ++i, ++n) {
-        cell& c = cells.emplace_back();
-        c.number = n;
-        c.ix = i;
-        c.iy = j;
-        c.iz = k;
-        c.x = x[i];
-        c.y = y[j];
-        c.z = z[k];
-        c.cell_zone.defined = 1;
-        c.cell_zone.x1 = lower_face(x, i);
-        c.cell_zone.x2 = upper_face(x, i, m.nx);
-        c.cell_zone.y1 = lower_face(y, j);
-        c.cell_zone.y2 = upper_face(y, j, m.ny);
-        c.cell_zone.z1 = lower_face(z, k);
-        c.cell_zone.z2 = upper_face(z, k, m.nz);
-        if (i < m.nx - 1 && j < m.ny - 1 && k < m.nz - 1) {
-          c.is_element = 1;
-          c.elt_x = (x[i] + x[i + 1]) * 0.5;
-          c.elt_y = (y[j] + y[j + 1]) * 0.5;
-          c.elt_z = (z[k] + z[k + 1]) * 0.5;
-        }
-      }
-    }
-  }
   m.cells = std::move(cells);
 
   // Comparison tolerances.

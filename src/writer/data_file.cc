@@ -1,9 +1,11 @@
 // The order of the data file within one period, and the boundary counts.
 #include <cstdio>
+#include <vector>
 
 #include <unistd.h>
 
 #include "driver/diagnostics.h"
+#include "driver/parallel.h"
 #include "writer/records.h"
 #include "writer/writer.h"
 
@@ -14,35 +16,50 @@ namespace {
 // The boundary counts; with `lists`, in the same pass, the writer's lists
 // of the active nodes and of the nodes that carry boundary values.
 void count_and_list(model& m, bool lists) {
-  int nsbc = 0, nfbc = 0, nlbc = 0, nrbc = 0;
+  // The nodes are shared among threads: each part counts its own nodes
+  // and lists its own boundary nodes; the lists are joined in part order.
+  struct part_result {
+    int nsbc = 0, nfbc = 0, nlbc = 0, nrbc = 0;
+    std::vector<int> boundary_value_nodes;
+  };
   m.active_nodes.clear();
   m.boundary_value_nodes.clear();
   if (lists) m.active_nodes.resize(m.cells.size());
-  for (std::size_t n = 0; n < m.cells.size(); ++n) {
-    const cell& c = m.cells[n];
-    if (lists) {
-      m.active_nodes[n] = c.cell_active != 0;
-      if (c.cell_active && carries_boundary_values(c)) {
-        m.boundary_value_nodes.push_back(static_cast<int>(n));
+  const unsigned parts = part_count(m.cells.size());
+  std::vector<part_result> results(parts);
+  run_parts(m.cells.size(), parts, [&](unsigned p, std::size_t begin, std::size_t end) {
+    part_result& r = results[p];
+    for (std::size_t n = begin; n < end; ++n) {
+      const cell& c = m.cells[n];
+      if (lists) {
+        m.active_nodes[n] = c.cell_active != 0;
+        if (c.cell_active && carries_boundary_values(c)) {
+          r.boundary_value_nodes.push_back(static_cast<int>(n));
+        }
+      }
+      if (!c.cell_active) continue;
+      if (c.bc_type == SPECIFIED) {
+        ++r.nsbc;
+        continue;
+      }
+      for (const bc_face& face : c.bc_faces) {
+        if (face.bc_type == FLUX) ++r.nfbc;
+        if (face.bc_type == LEAKY) ++r.nlbc;
+      }
+      if (!c.river_polygons.empty() && c.bc_faces[2].bc_type != LEAKY) {
+        r.nrbc += static_cast<int>(c.river_polygons.size());
       }
     }
-    if (!c.cell_active) continue;
-    if (c.bc_type == SPECIFIED) {
-      ++nsbc;
-      continue;
-    }
-    for (const bc_face& face : c.bc_faces) {
-      if (face.bc_type == FLUX) ++nfbc;
-      if (face.bc_type == LEAKY) ++nlbc;
-    }
-    if (!c.river_polygons.empty() && c.bc_faces[2].bc_type != LEAKY) {
-      nrbc += static_cast<int>(c.river_polygons.size());
-    }
+  });
+  m.nsbc = m.nfbc = m.nlbc = m.nrbc = 0;
+  for (const part_result& r : results) {
+    m.nsbc += r.nsbc;
+    m.nfbc += r.nfbc;
+    m.nlbc += r.nlbc;
+    m.nrbc += r.nrbc;
+    m.boundary_value_nodes.insert(m.boundary_value_nodes.end(), r.boundary_value_nodes.begin(),
+                                  r.boundary_value_nodes.end());
   }
-  m.nsbc = nsbc;
-  m.nfbc = nfbc;
-  m.nlbc = nlbc;
-  m.nrbc = nrbc;
 }
 
 // Clears the writer's lists when the period's records end, however.

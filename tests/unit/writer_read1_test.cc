@@ -251,7 +251,7 @@ TEST(BoundaryCounts, ActiveNodesOnlyAndSpecifiedNodesHideTheirFaces) {
   test::set_axis(d.m, 1, {0, 1}, 1);
   test::set_axis(d.m, 2, {0, 1}, 1);
   test::build_cells(d.m);
-  std::vector<cell>& c = d.m.cells;
+  cell_array& c = d.m.cells;
   // Node 0: specified, with a flux face and a river segment besides.
   c[0].bc_type = SPECIFIED;
   c[0].bc_faces[0].bc_type = FLUX;

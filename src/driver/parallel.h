@@ -1,0 +1,85 @@
+// Passes over the cell array shared among a few threads. A pass is cut
+// into consecutive parts of the index range; each part is given to one
+// thread and may write only what belongs to its own indices, so the cells
+// end exactly as one pass in order would leave them. Results that need
+// the order of the nodes (messages, lists) are gathered per part and put
+// together in part order by the caller. Small passes run in the calling
+// thread.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <exception>
+#include <thread>
+#include <vector>
+
+namespace dr {
+
+// The fewest items worth a part of their own: below this a thread costs
+// more than it saves.
+inline constexpr std::size_t min_part_items = std::size_t{1} << 15;
+
+// The most parts a pass is cut into: the machine's hardware threads, at
+// most 8 (the passes are bound by memory bandwidth). With
+// DIRUDERERO_THREADS=N in the environment, at most N (1: no threads).
+unsigned max_parts();
+
+// With DIRUDERERO_SMALL_PARTS=1 in the environment every pass of two or
+// more items is cut into parts, however small: the tests run the small
+// end-to-end decks so to show that the parts give the same files.
+bool small_parts();
+
+// How many parts a pass over `count` items is cut into (at least 1).
+inline unsigned part_count(std::size_t count, std::size_t min_items = min_part_items) {
+  const std::size_t by_size = count / (small_parts() ? 1 : std::max<std::size_t>(min_items, 1));
+  return static_cast<unsigned>(
+      std::max<std::size_t>(1, std::min<std::size_t>(max_parts(), by_size)));
+}
+
+// The first index of part `p` of `parts` over [0, count).
+inline std::size_t part_begin(std::size_t count, unsigned parts, unsigned p) {
+  return count / parts * p + std::min<std::size_t>(p, count % parts);
+}
+
+// Calls fn(p, begin, end) for every part p of [0, count), parts 1.. on
+// threads of their own and part 0 in the calling thread. A thread that
+// cannot be started leaves its part to the calling thread. When parts
+// throw, the exception of the first of them (in part order) is thrown
+// again once every part has ended.
+template <class F>
+void run_parts(std::size_t count, unsigned parts, F&& fn) {
+  if (parts <= 1) {
+    fn(0u, std::size_t{0}, count);
+    return;
+  }
+  std::vector<std::exception_ptr> failed(parts);
+  auto run = [&](unsigned p) {
+    try {
+      fn(p, part_begin(count, parts, p), part_begin(count, parts, p + 1));
+    } catch (...) {
+      failed[p] = std::current_exception();
+    }
+  };
+  std::vector<std::thread> threads;
+  unsigned started = 1;
+  try {
+    threads.reserve(parts - 1);
+    for (; started < parts; ++started) threads.emplace_back(run, started);
+  } catch (const std::exception&) {  // std::system_error, std::bad_alloc
+    // The parts not handed to a thread run below.
+  }
+  run(0);
+  for (unsigned p = started; p < parts; ++p) run(p);
+  for (std::thread& t : threads) t.join();
+  for (const std::exception_ptr& e : failed) {
+    if (e) std::rethrow_exception(e);
+  }
+}
+
+// The same over [0, count) cut by part_count.
+template <class F>
+void for_each_part(std::size_t count, F&& fn) {
+  run_parts(count, part_count(count), fn);
+}
+
+}  // namespace dr

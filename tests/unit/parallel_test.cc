@@ -1,0 +1,84 @@
+// Passes cut into parts: the parts cover the range once, in order, and a
+// failure in any part reaches the caller; the cell array built in parts
+// holds every node's record.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <stdexcept>
+#include <vector>
+
+#include "driver/parallel.h"
+#include "model/cell_array.h"
+
+namespace dr {
+namespace {
+
+TEST(Parts, CoverTheRangeOnceInOrder) {
+  struct shape {
+    std::size_t count;
+    unsigned parts;
+  };
+  for (const shape& s : {shape{0, 1}, shape{1, 1}, shape{7, 3}, shape{8, 8}, shape{9, 8},
+                         shape{1000003, 7}}) {
+    std::vector<std::size_t> begins(s.parts), ends(s.parts);
+    std::vector<std::atomic<int>> seen(s.count);
+    run_parts(s.count, s.parts, [&](unsigned p, std::size_t b, std::size_t e) {
+      begins[p] = b;
+      ends[p] = e;
+      for (std::size_t n = b; n < e; ++n) seen[n]++;
+    });
+    for (unsigned p = 0; p < s.parts; ++p) {
+      EXPECT_EQ(begins[p], p == 0 ? 0 : ends[p - 1]) << s.count << " part " << p;
+      EXPECT_LE(ends[p] - begins[p], s.count / s.parts + 1) << s.count << " part " << p;
+    }
+    EXPECT_EQ(ends[s.parts - 1], s.count);
+    for (std::size_t n = 0; n < s.count; ++n) ASSERT_EQ(seen[n], 1) << s.count << " at " << n;
+  }
+}
+
+TEST(Parts, CountFollowsTheSizeOfThePass) {
+  EXPECT_EQ(part_count(0), 1u);
+  EXPECT_EQ(part_count(min_part_items - 1), 1u);
+  EXPECT_LE(part_count(std::size_t{1} << 30), max_parts());
+  EXPECT_GE(part_count(std::size_t{1} << 30), 1u);
+  EXPECT_EQ(part_count(std::size_t{1} << 30), max_parts());
+}
+
+TEST(Parts, TheFirstFailureInPartOrderReachesTheCaller) {
+  std::atomic<int> ran{0};
+  try {
+    run_parts(100, 4, [&](unsigned p, std::size_t, std::size_t) {
+      ran++;
+      if (p == 3) throw std::runtime_error("part 3");
+      if (p == 1) throw std::runtime_error("part 1");
+    });
+    FAIL() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "part 1");
+  }
+  EXPECT_EQ(ran, 4);  // every part ran to its end before the throw
+}
+
+TEST(CellArray, CreatedInPartsEveryRecordIsInitialised) {
+  cell_array cells;
+  const std::size_t count = 3 * min_part_items + 17;
+  cells.create(count, [](cell& c, std::size_t n) { c.number = static_cast<int>(n); });
+  ASSERT_EQ(cells.size(), count);
+  for (std::size_t n = 0; n < count; ++n) {
+    ASSERT_EQ(cells[n].number, static_cast<int>(n));
+    ASSERT_EQ(cells[n].bc_type, UNDEFINED);  // defaults of the record
+    ASSERT_EQ(cells[n].elt_active, 1);
+  }
+  cells.resize(2);
+  ASSERT_EQ(cells.size(), 2u);
+  EXPECT_EQ(cells.back().number, 1);
+  cell_array moved = std::move(cells);
+  EXPECT_TRUE(cells.empty());
+  EXPECT_EQ(moved.size(), 2u);
+  moved.clear();
+  EXPECT_TRUE(moved.empty());
+}
+
+}  // namespace
+}  // namespace dr
