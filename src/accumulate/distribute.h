@@ -141,6 +141,13 @@ void for_each_range_row(model& m, const node_range& r, F&& fn) {
   });
 }
 
+// The mask made ready for evaluation, or nothing without a mask.
+inline std::optional<prepared_property> prepare_mask(const property* mask) {
+  std::optional<prepared_property> prepared;
+  if (mask != nullptr) prepared.emplace(*mask);
+  return prepared;
+}
+
 // Whether a distribution over `count` members can run as rows in
 // parallel: neither the property nor the mask can fail (so there is no
 // message), and each member's position is known beforehand (a restricted
@@ -180,8 +187,7 @@ int distribute_property_to_cells(run_context& rc, model& m, const node_range& r,
   }
   if (rows_in_parallel(&p, mask, nodes, restriction)) {
     const prepared_property value(p);
-    std::optional<prepared_property> prepared_mask;
-    if (mask != nullptr) prepared_mask.emplace(*mask);
+    const std::optional<prepared_property> prepared_mask = prepare_mask(mask);
     for_each_range_row(m, r, [&](cell* row, int index) {
       for (int i = r.i1; i <= r.i2; ++i, ++index) {
         cell& c = row[i];
@@ -264,8 +270,7 @@ int distribute_property_to_elements(run_context& rc, model& m, const node_range&
   }
   if (rows_in_parallel(&p, mask, elements, false)) {
     const prepared_property value(p);
-    std::optional<prepared_property> prepared_mask;
-    if (mask != nullptr) prepared_mask.emplace(*mask);
+    const std::optional<prepared_property> prepared_mask = prepare_mask(mask);
     for_each_range_row(m, r, [&](cell* row, int index) {
       for (int i = r.i1; i <= r.i2; ++i, ++index) {
         cell& c = row[i];
@@ -323,8 +328,7 @@ int set_int_in_cells(run_context& rc, model& m, const node_range& r, const prope
     return 0;
   }
   if (rows_in_parallel(nullptr, mask, nodes, restriction)) {
-    std::optional<prepared_property> prepared_mask;
-    if (mask != nullptr) prepared_mask.emplace(*mask);
+    const std::optional<prepared_property> prepared_mask = prepare_mask(mask);
     for_each_range_row(m, r, [&](cell* row, int index) {
       for (int i = r.i1; i <= r.i2; ++i, ++index) {
         cell& c = row[i];
