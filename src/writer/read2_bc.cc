@@ -136,14 +136,15 @@ void write_leaky_faces(run_context& rc, const model& m, const std::vector<int>& 
   });
   text(out, "END\n");
   text(out, "C.2.16.2 .. KLBC,BBLBC,ZELBC by x,y,z range {0.1-0.3};(O) - NLBC [1.6] >0\n");
-  // Permeability from hydraulic conductivity.
-  const double k_factor = m.units.leaky_k.input_to_si * m.s.fluid_viscosity /
-                          (m.s.fluid_density * 9.80665);
+  // Permeability from hydraulic conductivity, multiplied out in the order
+  // of the formula (conductivity, unit factor, viscosity, then the division).
+  const double k_unit = m.units.leaky_k.input_to_si;
+  const double weight = m.s.fluid_density * 9.80665;
   const double thickness_factor = m.units.leaky_thickness.input_to_si;
   for_each_face(m, boundary, LEAKY, [&](const cell& c, int face) {
     const bc_face& slot = c.bc_faces[face];
     point_range_line(out, m, c);
-    const double k = slot.bc_k * k_factor;
+    const double k = slot.bc_k * k_unit * m.s.fluid_viscosity / weight;
     const double thickness = slot.bc_thick * thickness_factor;
     const double elevation = leaky_elevation(m, c, face);
     rc.nonfinite_values += count_nonfinite(k, thickness, elevation);

@@ -41,7 +41,7 @@ int write_river_leakage_records(run_context& rc, model& m) {
   std::fputs("C.2.16.4 .. End with END\n", f);
   if (m.nrbc <= 0) return 1;
   const double h = m.units.horizontal.input_to_si;
-  const double to_permeability = m.s.fluid_viscosity / (m.s.fluid_density * 9.80665);
+  const double weight = m.s.fluid_density * 9.80665;
   for (std::size_t n = top_layer_start(m); n < m.cells.size(); ++n) {
     const cell& c = m.cells[n];
     if (!has_river_leakage(c)) continue;
@@ -53,7 +53,7 @@ int write_river_leakage_records(run_context& rc, model& m) {
       const double kb = (w * p.k + (1 - w) * q.k) * m.units.river_bed_k.input_to_si;
       const double b =
           (w * p.thickness + (1 - w) * q.thickness) * m.units.river_bed_thickness.input_to_si;
-      const double leakance = kb / b * to_permeability;
+      const double leakance = kb / b * m.s.fluid_viscosity / weight;
       const double z = w * bottom_elevation(m, p) + (1 - w) * bottom_elevation(m, q);
       put_record(rc, "%d %e %e %e\n", c.number + 1, rp.area * h * h, leakance, z);
     }
