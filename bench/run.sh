@@ -17,8 +17,9 @@
 #   --work   where the decks are generated and run (default a temporary
 #            directory, removed at the end unless --keep)
 #
-# The stage times come from the program itself: with DIRUDERERO_STAGE_TIMES=1
-# in its environment it prints them to standard error at the end of the run.
+# The stage times come from bench/diruderero-timed, the same program with a
+# clock around each stage, run after the program itself in every run; it
+# prints them to standard error at the end of the run.
 # Peak resident memory is GNU time's maximum resident set size. Nothing here
 # is part of the tests.
 set -euo pipefail
@@ -52,8 +53,9 @@ mkdir -p "$work"
 
 echo "== build (Release) in $build"
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDIRUDERERO_BENCH=ON >/dev/null
-ninja -C "$build" diruderero format_floor cell_size >/dev/null
+ninja -C "$build" diruderero diruderero-timed format_floor cell_size >/dev/null
 bin="$build/diruderero"
+timed="$build/bench/diruderero-timed"
 cell_bytes=$("$build/bench/cell_size")
 
 results="$work/results.txt"
@@ -71,11 +73,14 @@ for n in $sizes; do
   [ "$n" -gt 2000000 ] && [ "$r" -gt 2 ] && r=2
   best=""
   for ((i = 1; i <= r; i++)); do
+    # The program itself for the wall time and peak memory, then the same
+    # program with its stage clock for the time of each stage.
     (cd "$deck" && rm -f Kalvo.tmp bench.log &&
-      DIRUDERERO_STAGE_TIMES=1 /usr/bin/time -f "time %e %M" -o time.txt \
-        "$bin" bench 2>console.txt) || { echo "the run failed:"; tail "$deck/console.txt"; exit 1; }
+      /usr/bin/time -f "time %e %M" -o time.txt "$bin" bench 2>console.txt &&
+      rm -f Kalvo.tmp bench.log && "$timed" bench 2>timed.txt) ||
+      { echo "the run failed:"; tail "$deck/console.txt" "$deck/timed.txt"; exit 1; }
     read -r _ wall rss_kb <"$deck/time.txt"
-    stages=$(sed -n 's/^stage times (s): //p' "$deck/console.txt")
+    stages=$(sed -n 's/^stage times (s): //p' "$deck/timed.txt")
     echo "   run $i: wall ${wall}s, peak RSS ${rss_kb} KiB; $stages"
     if [ -z "$best" ] || awk -v a="$wall" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then
       best="$wall $rss_kb $stages"

@@ -1,7 +1,6 @@
 #include "driver/driver.h"
 
 #include <chrono>
-#include <cstdlib>
 #include <new>
 #include <string>
 
@@ -29,45 +28,24 @@ void flush_outputs(run_context& rc) {
   if (rc.data_file != nullptr) std::fflush(rc.data_file);
 }
 
-// Opt-in stage timing for benchmarks: with DIRUDERERO_STAGE_TIMES=1 in the
-// environment, the time spent in each stage, summed over all periods, goes
-// to standard error when the run ends. Off by default; the program's output
-// is the same either way.
-class stage_times {
+// The time of one stage, given to the run options' `stage_seconds` when
+// it is set; nothing is measured otherwise.
+class stage_clock {
  public:
-  enum stage { read, accumulate, check, write, count };
-
-  stage_times() {
-    const char* v = std::getenv("DIRUDERERO_STAGE_TIMES");
-    enabled_ = v != nullptr && v[0] == '1';
-    start_ = clock::now();
-    mark_ = start_;
-  }
-  stage_times(const stage_times&) = delete;
-  stage_times& operator=(const stage_times&) = delete;
-  ~stage_times() {
-    if (!enabled_) return;
-    const double total = seconds(clock::now() - start_);
-    std::fprintf(stderr,
-                 "stage times (s): read %.3f accumulate %.3f check %.3f write %.3f "
-                 "total %.3f\n",
-                 spent_[read], spent_[accumulate], spent_[check], spent_[write], total);
-  }
+  explicit stage_clock(const run_options& options) : report_(options.stage_seconds) {}
   // Starts timing the next stage.
   void begin() {
-    if (enabled_) mark_ = clock::now();
+    if (report_) mark_ = clock::now();
   }
-  // Adds the time since begin() to stage s.
-  void end(stage s) {
-    if (enabled_) spent_[s] += seconds(clock::now() - mark_);
+  // Reports the time since begin() as stage s.
+  void end(run_stage s) {
+    if (report_) report_(s, std::chrono::duration<double>(clock::now() - mark_).count());
   }
 
  private:
   using clock = std::chrono::steady_clock;
-  static double seconds(clock::duration d) { return std::chrono::duration<double>(d).count(); }
-  bool enabled_ = false;
-  clock::time_point start_, mark_;
-  double spent_[count] = {};
+  const std::function<void(run_stage, double)>& report_;
+  clock::time_point mark_;
 };
 
 }  // namespace
@@ -197,7 +175,7 @@ int run_program(int argc, char** argv, FILE* console) {
 }
 
 int run_program(int argc, char** argv, FILE* console, const run_options& options) {
-  stage_times times;
+  stage_clock times(options);
   run_context rc;
   rc.console = console;
   model m;
@@ -214,7 +192,7 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
       std::fputs("Read input...\n", console);
       times.begin();
       const int read_status = read_input(rc, m);
-      times.end(stage_times::read);
+      times.end(run_stage::read);
       if (read_status == -1) break;
       if (rc.simulation_period > 0 && options.data_file) write_thru(rc, false);
       if (rc.simulation_period == 0 && !m.s.flow_only && rc.input_error == 0) {
@@ -224,12 +202,12 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
       std::fputs("Accumulate...\n", console);
       times.begin();
       accumulate(rc, m);
-      times.end(stage_times::accumulate);
+      times.end(run_stage::accumulate);
       flush_outputs(rc);
       std::fputs("Check properties...\n", console);
       times.begin();
       check_properties(rc, m);
-      times.end(stage_times::check);
+      times.end(run_stage::check);
       flush_outputs(rc);
       std::fputs(options.output_progress, console);
       times.begin();
@@ -239,7 +217,7 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
         write_data_file(rc, m);
       }
       flush_outputs(rc);
-      times.end(stage_times::write);
+      times.end(run_stage::write);
       rc.simulation_period++;
       if (options.first_period_only) break;
     }

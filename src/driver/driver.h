@@ -10,6 +10,9 @@
 
 namespace dr {
 
+// The stages of a simulation period.
+enum class run_stage { read, accumulate, check, write };
+
 // What a run opens and what it does after the checks of a period. The
 // defaults are the program's: the echo file prefix.log, the data file
 // Kalvo.tmp, its records for every period and the end-of-period records.
@@ -30,6 +33,9 @@ struct run_options {
   // Called once after the period loop, before the clean-up (after the final
   // end-of-period record when the data file is open).
   std::function<void(run_context&, model&)> end_of_run;
+  // Given the seconds each stage of each period took (read, accumulate,
+  // check, write), when set: the benchmarks' timed front end uses it.
+  std::function<void(run_stage, double)> stage_seconds;
 };
 
 // Runs the whole program; returns the exit status. `console` is the

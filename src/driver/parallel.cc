@@ -1,31 +1,34 @@
 #include "driver/parallel.h"
 
-#include <cstdlib>
+#include <sched.h>
+
+#include <atomic>
 #include <thread>
 
 namespace dr {
 
+namespace {
+
+std::atomic<bool> small_parts_on{false};
+
+}  // namespace
+
 unsigned max_parts() {
   static const unsigned parts = [] {
-    unsigned n = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
-    if (const char* v = std::getenv("DIRUDERERO_THREADS")) {
-      char* end = nullptr;
-      const long given = std::strtol(v, &end, 10);
-      if (end != v && *end == '\0' && given >= 1) {
-        n = static_cast<unsigned>(std::min<long>(given, 64));
-      }
+    unsigned n = std::thread::hardware_concurrency();
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+      const int allowed = CPU_COUNT(&set);
+      if (allowed > 0) n = static_cast<unsigned>(allowed);
     }
-    return n;
+    return std::max(1u, std::min(n, 8u));
   }();
   return parts;
 }
 
-bool small_parts() {
-  static const bool small = [] {
-    const char* v = std::getenv("DIRUDERERO_SMALL_PARTS");
-    return v != nullptr && v[0] == '1' && v[1] == '\0';
-  }();
-  return small;
-}
+bool small_parts() { return small_parts_on.load(std::memory_order_relaxed); }
+
+void set_small_parts(bool on) { small_parts_on.store(on, std::memory_order_relaxed); }
 
 }  // namespace dr

@@ -19,15 +19,16 @@ namespace dr {
 // more than it saves.
 inline constexpr std::size_t min_part_items = std::size_t{1} << 15;
 
-// The most parts a pass is cut into: the machine's hardware threads, at
-// most 8 (the passes are bound by memory bandwidth). With
-// DIRUDERERO_THREADS=N in the environment, at most N (1: no threads).
+// The most parts a pass is cut into: the processors this process may run
+// on (its CPU affinity), at most 8 (the passes are bound by memory
+// bandwidth).
 unsigned max_parts();
 
-// With DIRUDERERO_SMALL_PARTS=1 in the environment every pass of two or
-// more items is cut into parts, however small: the tests run the small
-// end-to-end decks so to show that the parts give the same files.
+// With small parts on, every pass of two or more items is cut into parts,
+// however small: the tests run the small end-to-end decks so, to show that
+// the parts give the same files. Off unless a test harness sets it.
 bool small_parts();
+void set_small_parts(bool on);
 
 // How many parts a pass over `count` items is cut into (at least 1).
 inline unsigned part_count(std::size_t count, std::size_t min_items = min_part_items) {
