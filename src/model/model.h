@@ -60,7 +60,10 @@ struct time_value {
   std::string input;
   bool input_defined = false;
   double input_to_si = 0;
-  double input_to_user = 0;
+  // Into the UNITS time unit: 1 while no unit word has been converted (the
+  // checks set it; a frequency they skip, such as a chemistry print
+  // frequency of a flow-only run, keeps its value as given).
+  double input_to_user = 1;
 };
 
 enum class solver { iterative, direct };
