@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once normally, once under AddressSanitizer
-# and UndefinedBehaviorSanitizer.
+# and UndefinedBehaviorSanitizer; the passes shared among threads once more
+# under ThreadSanitizer (the decks and examples with every pass in parts,
+# and the unit tests of the parts).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -13,6 +15,13 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
   cmake --build "$root/build/sanitize"
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir "$root/build/sanitize" --output-on-failure -j "$jobs"
+  cmake -S "$root" -B "$root/build/tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DDIRUDERERO_THREAD_SANITIZE=ON
+  cmake --build "$root/build/tsan"
+  TSAN_OPTIONS=halt_on_error=1 \
+    ctest --test-dir "$root/build/tsan" --output-on-failure -j "$jobs" -L parallel
+  TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/tests/unit_tests" --gtest_brief=1 \
+    --gtest_filter='Parts.*:CellArray.*'
 fi
 # A short fuzzing campaign of the whole program (clang, libFuzzer); skipped
 # with a message where clang cannot be had. SKIP_FUZZ=1 skips it.
