@@ -3,6 +3,7 @@
 #include "accumulate/bc_setup.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -305,10 +306,9 @@ int setup_bc(run_context& rc, model& m) {
   // A fixed boundary solution replaces the node's other initial chemistry.
   // The nodes are shared among threads; each part lists its own nodes and
   // the lists are joined in part order.
-  const unsigned parts = part_count(m.cells.size());
-  std::vector<std::vector<int>> listed(parts);
-  run_parts(m.cells.size(), parts, [&](unsigned p, std::size_t begin, std::size_t end) {
-    std::vector<int>& list = listed[p];
+  const auto listed = map_parts<std::vector<int>>(m.cells.size(), [&](std::size_t begin,
+                                                                       std::size_t end) {
+    std::vector<int> list;
     for (std::size_t n = begin; n < end; ++n) {
       cell& c = m.cells[n];
       if (c.bc_type != SPECIFIED || c.bc_faces[0].bc_solution_type != FIXED) continue;
@@ -320,6 +320,7 @@ int setup_bc(run_context& rc, model& m) {
       c.ic_kinetics = mix{};
       c.ic_solid_solutions = mix{};
     }
+    return list;
   });
   std::vector<int>& replaced = m.applied.chemistry_replaced;
   replaced.clear();
@@ -333,35 +334,26 @@ int check_bc_cells(run_context& rc, model& m) {
   // First the active nodes are checked in parallel without a message; only
   // when one of them needs a message are they walked again in order,
   // reporting.
-  struct part_result {
+  const auto found = map_parts<char>(m.cells.size(), [&](std::size_t begin, std::size_t end) {
     bool reported = false;
-    const cell* last = nullptr;
-  };
-  const unsigned parts = part_count(m.cells.size());
-  std::vector<part_result> results(parts);
-  run_parts(m.cells.size(), parts, [&](unsigned p, std::size_t begin, std::size_t end) {
-    part_result& r = results[p];
-    auto note = [&r](auto) { r.reported = true; };
+    auto note = [&reported](auto) { reported = true; };
     for (std::size_t n = begin; n < end; ++n) {
-      cell& c = m.cells[n];
-      if (!c.cell_active) continue;
-      check_cell(m, c, note, note);
-      r.last = &c;
+      if (m.cells[n].cell_active) check_cell(m, m.cells[n], note, note);
     }
+    return static_cast<char>(reported);
   });
-  bool reported = false;
-  const cell* last = nullptr;
-  for (const part_result& r : results) {
-    reported = reported || r.reported;
-    if (r.last != nullptr) last = r.last;
-  }
-  if (reported) {
+  if (std::find(found.begin(), found.end(), 1) != found.end()) {
     for (cell& c : m.cells) {
       if (c.cell_active) check_cell_reporting(rc, m, c);
     }
   }
   // The context is left as that of the last node checked.
-  if (last != nullptr) rc.block_context = cell_context(*last);
+  const auto last = std::find_if(std::make_reverse_iterator(m.cells.end()),
+                                 std::make_reverse_iterator(m.cells.begin()),
+                                 [](const cell& c) { return c.cell_active != 0; });
+  if (last != std::make_reverse_iterator(m.cells.begin())) {
+    rc.block_context = cell_context(*last);
+  }
   return 1;
 }
 
@@ -373,10 +365,11 @@ int check_bc_solution_types(run_context& rc, model& m) {
     return x.bc_solution_type != x.bc_old_solution_type;
   };
   // Looked for in parallel first; reported in node order.
-  const unsigned parts = part_count(m.cells.size());
-  std::vector<char> found(parts, 0);
-  run_parts(m.cells.size(), parts, [&](unsigned p, std::size_t begin, std::size_t end) {
-    for (std::size_t n = begin; n < end && !found[p]; ++n) found[p] = redefined(m.cells[n]);
+  const auto found = map_parts<char>(m.cells.size(), [&](std::size_t begin, std::size_t end) {
+    for (std::size_t n = begin; n < end; ++n) {
+      if (redefined(m.cells[n])) return char{1};
+    }
+    return char{0};
   });
   if (std::find(found.begin(), found.end(), 1) == found.end()) return 1;
   for (const cell& c : m.cells) {

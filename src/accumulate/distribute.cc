@@ -6,17 +6,6 @@ namespace dr {
 
 namespace {
 
-double coordinate(char axis, double x, double y, double z) {
-  switch (axis) {
-    case 'x':
-      return x;
-    case 'y':
-      return y;
-    default:
-      return z;
-  }
-}
-
 bool evaluate(const property& p, int index, double x, double y, double z,
               double& value) {
   switch (p.type) {
@@ -29,7 +18,7 @@ bool evaluate(const property& p, int index, double x, double y, double z,
       double v1 = p.values[0];
       double v2 = p.values[1];
       double slope = p.dist2 == p.dist1 ? 0.0 : (v2 - v1) / (p.dist2 - p.dist1);
-      double pos = coordinate(p.linear_coord, x, y, z);
+      double pos = axis_coordinate(p.linear_coord, x, y, z);
       value = slope * pos + (v1 - p.dist1 * slope);
       return true;
     }
@@ -75,7 +64,7 @@ bool get_property_mix(const cell& c, const property& p, int index, mix& value) {
       if (p.dist2 == p.dist1) {
         value.f1 = 1.0;
       } else {
-        double pos = coordinate(p.linear_coord, c.x, c.y, c.z);
+        double pos = axis_coordinate(p.linear_coord, c.x, c.y, c.z);
         double f = (p.dist2 - pos) / (p.dist2 - p.dist1);
         if (std::isnan(f) || f < 0) f = 0;
         if (f > 1) f = 1;

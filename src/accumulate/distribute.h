@@ -27,6 +27,18 @@ bool get_property_mix(const cell& c, const property& p, int index, mix& value);
 bool get_element_property_value(const cell& c, const property& p, int index,
                                 double& value, int& ivalue);
 
+// The coordinate a LINEAR property varies along ('x', 'y', else z).
+inline double axis_coordinate(char axis, double x, double y, double z) {
+  switch (axis) {
+    case 'x':
+      return x;
+    case 'y':
+      return y;
+    default:
+      return z;
+  }
+}
+
 // A property that evaluates everywhere (evaluable_everywhere), prepared
 // for evaluation at many nodes or elements: what does not depend on the
 // position is computed once. Gives exactly the values of
@@ -79,14 +91,7 @@ class prepared_property {
 
  private:
   double coordinate(double x, double y, double z) const {
-    switch (p_.linear_coord) {
-      case 'x':
-        return x;
-      case 'y':
-        return y;
-      default:
-        return z;
-    }
+    return axis_coordinate(p_.linear_coord, x, y, z);
   }
   const property& p_;
   double fixed_ = 0, slope_ = 0, intercept_ = 0;
@@ -141,13 +146,6 @@ void for_each_range_row(model& m, const node_range& r, F&& fn) {
   });
 }
 
-// The mask made ready for evaluation, or nothing without a mask.
-inline std::optional<prepared_property> prepare_mask(const property* mask) {
-  std::optional<prepared_property> prepared;
-  if (mask != nullptr) prepared.emplace(*mask);
-  return prepared;
-}
-
 // Whether a distribution over `count` members can run as rows in
 // parallel: neither the property nor the mask can fail (so there is no
 // message), and each member's position is known beforehand (a restricted
@@ -164,48 +162,40 @@ inline bool rows_in_parallel(const property* p, const property* mask, long count
   return true;
 }
 
-// Evaluates `p` onto every node of `r` selected by `mask` (and, with the
-// restriction on, whose face slot `face` holds `bc_type`); `store` writes
-// the value and its defined flag into the cell. 1 on success, 0 on failure.
-template <class Store>
-int distribute_property_to_cells(run_context& rc, model& m, const node_range& r,
-                                 const property* mask, const property& p,
-                                 value_kind kind, bool restriction, int face,
-                                 int bc_type, Store&& store) {
-  long nodes = range_count(r);
-  if (p.type == ZONE && p.count_values() != nodes) {
-    error_msg(rc, format("Zone has %ld nodes, property has %d values.", nodes,
-                         p.count_values()));
-    rc.input_error++;
-    return 0;
-  }
-  if (mask != nullptr && mask->type == ZONE && mask->count_values() != nodes) {
-    error_msg(rc, format("Zone has %ld nodes, mask has %d values.", nodes,
-                         mask->count_values()));
-    rc.input_error++;
-    return 0;
-  }
-  if (rows_in_parallel(&p, mask, nodes, restriction)) {
-    const prepared_property value(p);
-    const std::optional<prepared_property> prepared_mask = prepare_mask(mask);
+// Whether a property given member by member (ZONE) has one value for each
+// of the `count` members of a range; otherwise the counted error "Zone has
+// %ld <members>, <what> has %d values.". Other properties always fit.
+inline bool fits_range(run_context& rc, const property* p, long count, const char* members,
+                       const char* what) {
+  if (p == nullptr || p->type != ZONE || p->count_values() == count) return true;
+  error_msg(rc, format("Zone has %ld %s, %s has %d values.", count, members, what,
+                       p->count_values()));
+  rc.input_error++;
+  return false;
+}
+
+// Walks the members of `r` (nodes, or elements by their lowest corner)
+// selected by the mask, in range order: `mask_at(cell, index, value)`
+// evaluates the mask (false: it cannot be evaluated), and, with the
+// restriction on, only nodes whose face slot `face` holds `bc_type` are
+// taken. Each taken member is given to visit(cell, index), `index` being
+// its position in the range (a member skipped by the restriction is not
+// counted); visit returns false to end the walk in failure. With
+// `in_parallel` (see rows_in_parallel) the rows are shared among threads
+// and neither the mask nor visit may fail. 1 on success, 0 on failure.
+template <class MaskAt, class Visit>
+int walk_selected(run_context& rc, model& m, const node_range& r, bool has_mask,
+                  MaskAt&& mask_at, bool restriction, int face, int bc_type, bool in_parallel,
+                  Visit&& visit) {
+  if (in_parallel) {
     for_each_range_row(m, r, [&](cell* row, int index) {
       for (int i = r.i1; i <= r.i2; ++i, ++index) {
         cell& c = row[i];
-        if (prepared_mask && prepared_mask->value(c.x, c.y, c.z, index) == 0.0) continue;
+        double mask_value = 1.0;
+        if (has_mask) mask_at(c, index, mask_value);
+        if (mask_value == 0.0) continue;
         if (restriction && c.bc_faces[face].bc_type != bc_type) continue;
-        evaluated v;
-        switch (kind) {
-          case value_kind::double_value:
-            v.d = value.value(c.x, c.y, c.z, index);
-            break;
-          case value_kind::integer_value:
-            v.i = round_down(value.value(c.x, c.y, c.z, index));
-            break;
-          case value_kind::mix_value:
-            v.x = value.mix_value(c.x, c.y, c.z, index);
-            break;
-        }
-        store(c, v);
+        visit(c, index);
       }
     });
     return 1;
@@ -218,7 +208,7 @@ int distribute_property_to_cells(run_context& rc, model& m, const node_range& r,
       for (int i = r.i1; i <= r.i2; ++i) {
         cell& c = row[i];
         double mask_value = 1.0;
-        if (mask != nullptr && !get_property_value(c, *mask, index, mask_value)) {
+        if (has_mask && !mask_at(c, index, mask_value)) {
           error_msg(rc, "Error in mask.");
           return 0;
         }
@@ -227,6 +217,42 @@ int distribute_property_to_cells(run_context& rc, model& m, const node_range& r,
           continue;
         }
         if (restriction && c.bc_faces[face].bc_type != bc_type) continue;
+        if (!visit(c, index)) return 0;
+        index++;
+      }
+    }
+  }
+  return 1;
+}
+
+// The walk over the nodes of `r`, the mask evaluated at each node.
+template <class Visit>
+int walk_selected_nodes(run_context& rc, model& m, const node_range& r, const property* mask,
+                        bool restriction, int face, int bc_type, bool in_parallel,
+                        Visit&& visit) {
+  auto mask_at = [mask](const cell& c, int index, double& value) {
+    return get_property_value(c, *mask, index, value);
+  };
+  return walk_selected(rc, m, r, mask != nullptr, mask_at, restriction, face, bc_type,
+                       in_parallel, visit);
+}
+
+// Evaluates `p` onto every node of `r` selected by `mask` (and, with the
+// restriction on, whose face slot `face` holds `bc_type`); `store` writes
+// the value and its defined flag into the cell. 1 on success, 0 on failure.
+template <class Store>
+int distribute_property_to_cells(run_context& rc, model& m, const node_range& r,
+                                 const property* mask, const property& p,
+                                 value_kind kind, bool restriction, int face,
+                                 int bc_type, Store&& store) {
+  const long nodes = range_count(r);
+  if (!fits_range(rc, &p, nodes, "nodes", "property") ||
+      !fits_range(rc, mask, nodes, "nodes", "mask")) {
+    return 0;
+  }
+  return walk_selected_nodes(
+      rc, m, r, mask, restriction, face, bc_type,
+      rows_in_parallel(&p, mask, nodes, restriction), [&](cell& c, int index) {
         evaluated v;
         bool ok = false;
         switch (kind) {
@@ -240,13 +266,9 @@ int distribute_property_to_cells(run_context& rc, model& m, const node_range& r,
             ok = get_property_mix(c, p, index, v.x);
             break;
         }
-        if (!ok) return 0;
-        store(c, v);
-        index++;
-      }
-    }
-  }
-  return 1;
+        if (ok) store(c, v);
+        return ok;
+      });
 }
 
 // Evaluates `p` onto every element of `r` (by lowest corner) selected by
@@ -255,57 +277,23 @@ template <class Store>
 int distribute_property_to_elements(run_context& rc, model& m, const node_range& r,
                                     const property* mask, const property& p,
                                     Store&& store) {
-  long elements = range_count(r);
-  if (p.type == ZONE && p.count_values() != elements) {
-    error_msg(rc, format("Zone has %ld elements, property has %d values.", elements,
-                         p.count_values()));
-    rc.input_error++;
+  const long elements = range_count(r);
+  if (!fits_range(rc, &p, elements, "elements", "property") ||
+      !fits_range(rc, mask, elements, "elements", "mask")) {
     return 0;
   }
-  if (mask != nullptr && mask->type == ZONE && mask->count_values() != elements) {
-    error_msg(rc, format("Zone has %ld elements, mask has %d values.", elements,
-                         mask->count_values()));
-    rc.input_error++;
-    return 0;
-  }
-  if (rows_in_parallel(&p, mask, elements, false)) {
-    const prepared_property value(p);
-    const std::optional<prepared_property> prepared_mask = prepare_mask(mask);
-    for_each_range_row(m, r, [&](cell* row, int index) {
-      for (int i = r.i1; i <= r.i2; ++i, ++index) {
-        cell& c = row[i];
-        if (prepared_mask && prepared_mask->value(c.elt_x, c.elt_y, c.elt_z, index) == 0.0) {
-          continue;
-        }
-        const double d = value.value(c.elt_x, c.elt_y, c.elt_z, index);
-        store(c, d, round_down(d));
-      }
-    });
-    return 1;
-  }
-  int index = 0;
-  for (int k = r.k1; k <= r.k2; ++k) {
-    for (int j = r.j1; j <= r.j2; ++j) {
-      cell* row = &m.cells[static_cast<std::size_t>(j) * m.nx +
-                           static_cast<std::size_t>(k) * m.nx * m.ny];
-      for (int i = r.i1; i <= r.i2; ++i, ++index) {
-        cell& c = row[i];
-        double mask_value = 1.0;
-        int ignored = 0;
-        if (mask != nullptr &&
-            !get_element_property_value(c, *mask, index, mask_value, ignored)) {
-          error_msg(rc, "Error in mask.");
-          return 0;
-        }
-        if (mask_value == 0.0) continue;
-        double d = 0;
-        int iv = 0;
-        if (!get_element_property_value(c, p, index, d, iv)) return 0;
-        store(c, d, iv);
-      }
-    }
-  }
-  return 1;
+  auto mask_at = [mask](const cell& c, int index, double& value) {
+    int ignored = 0;
+    return get_element_property_value(c, *mask, index, value, ignored);
+  };
+  return walk_selected(rc, m, r, mask != nullptr, mask_at, false, 0, 0,
+                       rows_in_parallel(&p, mask, elements, false), [&](cell& c, int index) {
+                         double d = 0;
+                         int iv = 0;
+                         if (!get_element_property_value(c, p, index, d, iv)) return false;
+                         store(c, d, iv);
+                         return true;
+                       });
 }
 
 // Writes `value` into `field` of every selected node of `r`; no defined
@@ -320,48 +308,14 @@ template <class Store>
   requires std::invocable<Store&, cell&, int>
 int set_int_in_cells(run_context& rc, model& m, const node_range& r, const property* mask,
                      int value, Store&& store, bool restriction, int face, int bc_type) {
-  long nodes = range_count(r);
-  if (mask != nullptr && mask->type == ZONE && mask->count_values() != nodes) {
-    error_msg(rc, format("Zone has %ld nodes, mask has %d values.", nodes,
-                         mask->count_values()));
-    rc.input_error++;
-    return 0;
-  }
-  if (rows_in_parallel(nullptr, mask, nodes, restriction)) {
-    const std::optional<prepared_property> prepared_mask = prepare_mask(mask);
-    for_each_range_row(m, r, [&](cell* row, int index) {
-      for (int i = r.i1; i <= r.i2; ++i, ++index) {
-        cell& c = row[i];
-        if (prepared_mask && prepared_mask->value(c.x, c.y, c.z, index) == 0.0) continue;
-        if (restriction && c.bc_faces[face].bc_type != bc_type) continue;
-        store(c, value);
-      }
-    });
-    return 1;
-  }
-  int index = 0;
-  for (int k = r.k1; k <= r.k2; ++k) {
-    for (int j = r.j1; j <= r.j2; ++j) {
-      cell* row = &m.cells[static_cast<std::size_t>(j) * m.nx +
-                           static_cast<std::size_t>(k) * m.nx * m.ny];
-      for (int i = r.i1; i <= r.i2; ++i) {
-        cell& c = row[i];
-        double mask_value = 1.0;
-        if (mask != nullptr && !get_property_value(c, *mask, index, mask_value)) {
-          error_msg(rc, "Error in mask.");
-          return 0;
-        }
-        if (mask_value == 0.0) {
-          index++;
-          continue;
-        }
-        if (restriction && c.bc_faces[face].bc_type != bc_type) continue;
-        store(c, value);
-        index++;
-      }
-    }
-  }
-  return 1;
+  const long nodes = range_count(r);
+  if (!fits_range(rc, mask, nodes, "nodes", "mask")) return 0;
+  return walk_selected_nodes(rc, m, r, mask, restriction, face, bc_type,
+                             rows_in_parallel(nullptr, mask, nodes, restriction),
+                             [&](cell& c, int) {
+                               store(c, value);
+                               return true;
+                             });
 }
 
 }  // namespace dr

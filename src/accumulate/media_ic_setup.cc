@@ -323,9 +323,8 @@ int setup_active_cells(run_context& rc, model& m) {
   // flag, so the nodes are shared among threads.
   const std::size_t nx = static_cast<std::size_t>(m.nx);
   const std::size_t nxy = nx * static_cast<std::size_t>(m.ny);
-  const unsigned parts = part_count(m.cells.size());
-  std::vector<char> any_in_part(parts, 0);
-  run_parts(m.cells.size(), parts, [&](unsigned p, std::size_t begin, std::size_t end) {
+  const auto any_in_part = map_parts<char>(m.cells.size(), [&](std::size_t begin,
+                                                                std::size_t end) {
     bool any = false;
     for (std::size_t n = begin; n < end; ++n) {
       cell& c = m.cells[n];
@@ -348,7 +347,7 @@ int setup_active_cells(run_context& rc, model& m) {
         if (c.cell_active) break;
       }
     }
-    any_in_part[p] = any;
+    return static_cast<char>(any);
   });
   if (std::find(any_in_part.begin(), any_in_part.end(), 1) == any_in_part.end()) {
     error_msg(rc, "No active cells in model.\n");
@@ -389,29 +388,25 @@ int check_elements(run_context& rc, model& m) {
   struct part_result {
     bool incomplete = false;
     bool unequal = false;
-    const cell* last = nullptr;
   };
-  const unsigned parts = part_count(m.cells.size());
-  std::vector<part_result> results(parts);
-  run_parts(m.cells.size(), parts, [&](unsigned p, std::size_t begin, std::size_t end) {
-    part_result& r = results[p];
+  const auto results = map_parts<part_result>(m.cells.size(), [&](std::size_t begin,
+                                                                  std::size_t end) {
+    part_result r;
     auto missing = [&r](int defined, const char*) {
       if (!defined) r.incomplete = true;
     };
     for (std::size_t n = begin; n < end; ++n) {
-      const cell& c = m.cells[n];
-      if (!active_element_cell(c)) continue;
-      if (check_element(s, c, missing)) r.unequal = true;
-      r.last = &c;
+      if (active_element_cell(m.cells[n]) && check_element(s, m.cells[n], missing)) {
+        r.unequal = true;
+      }
     }
+    return r;
   });
   bool unequal = false;
   bool incomplete = false;
-  const cell* last = nullptr;
   for (const part_result& r : results) {
     unequal = unequal || r.unequal;
     incomplete = incomplete || r.incomplete;
-    if (r.last != nullptr) last = r.last;
   }
   if (incomplete) {
     for (const cell& c : m.cells) {
@@ -427,7 +422,11 @@ int check_elements(run_context& rc, model& m) {
     }
   }
   // The context is left as that of the last element checked.
-  if (last != nullptr) rc.block_context = element_context(*last);
+  const auto last = std::find_if(std::make_reverse_iterator(m.cells.end()),
+                                 std::make_reverse_iterator(m.cells.begin()), active_element_cell);
+  if (last != std::make_reverse_iterator(m.cells.begin())) {
+    rc.block_context = element_context(*last);
+  }
   if (!s.flow_only && unequal && !s.cross_dispersion) {
     warning_msg(rc,
                 "Horizontal, vertical, and longitudinal dispersivities are not equal for at "

@@ -77,6 +77,17 @@ void run_parts(std::size_t count, unsigned parts, F&& fn) {
   }
 }
 
+// fn(begin, end) for every part of [0, count) cut by part_count, each
+// giving a T; the results in part order.
+template <class T, class F>
+std::vector<T> map_parts(std::size_t count, F&& fn) {
+  const unsigned parts = part_count(count);
+  std::vector<T> results(parts);
+  run_parts(count, parts,
+            [&](unsigned p, std::size_t begin, std::size_t end) { results[p] = fn(begin, end); });
+  return results;
+}
+
 // The same over [0, count) cut by part_count.
 template <class F>
 void for_each_part(std::size_t count, F&& fn) {

@@ -246,22 +246,15 @@ inline node_value_texts& shared_node_value_texts() {
   return texts;
 }
 
-// The run-length encoding of one node array, fed node by node in cell
-// order, six runs a line, the last one ended by a newline. Doubles: runs
-// "%20.12e " or "%d*%-20.12e ", an inactive node repeating the held value
-// (an inactive first node gives 0.0). Integers: runs "%d " or "%d*%d ",
-// an inactive node being -1.
-template <class Out, class T>
-class node_runs {
+// The run-length encoding of one array, fed value by value: equal
+// neighbours make one run. Every line begins with five blanks; `Style`
+// puts a run (put_run(out, value, count)) and gives the text after each
+// run but the last (`separator`) and the runs a line (`runs_per_line`);
+// the last run is ended by a newline.
+template <class Out, class T, class Style>
+class run_encoder {
  public:
-  explicit node_runs(Out& out) : out_(out) { out_.text("     ", 5); }
-  void inactive() {
-    if constexpr (is_double) {
-      value(held_);
-    } else {
-      value(-1);
-    }
-  }
+  explicit run_encoder(Out& out) : out_(out) { out_.text("     ", 5); }
   void value(T v) {
     if (count_ == 0) {
       held_ = v;
@@ -272,48 +265,80 @@ class node_runs {
       ++count_;
       return;
     }
-    put_run();
-    out_.character(' ');
+    style_.put_run(out_, held_, count_);
+    out_.text(Style::separator, sizeof Style::separator - 1);
     held_ = v;
     count_ = 1;
-    if (++runs_on_line_ > 5) {
+    if (++runs_on_line_ == Style::runs_per_line) {
       out_.text("\n     ", 6);
       runs_on_line_ = 0;
     }
   }
   void finish() {
-    if (count_ > 0) put_run();
+    if (count_ > 0) style_.put_run(out_, held_, count_);
     out_.character('\n');
   }
+  // The value of the run being counted (0 before the first value).
+  T held() const { return held_; }
 
  private:
-  static constexpr bool is_double = std::is_floating_point_v<T>;
-  void put_run() {
-    if constexpr (is_double) {
-      if (count_ == 1 && !std::isfinite(held_)) {
-        out_.scientific(held_, 12, 20, false);  // counted by the output
-      } else if (count_ == 1) {
-        std::size_t length = 0;
-        const char* text = texts_.text(held_, length);  // "%20.12e"
-        out_.text(text, length);
-      } else {
-        out_.integer(count_);  // "%d*%-20.12e"
-        out_.character('*');
-        out_.scientific(held_, 12, 20, true);
-      }
-    } else {
-      if (count_ > 1) {
-        out_.integer(count_);
-        out_.character('*');
-      }
-      out_.integer(held_);
-    }
-  }
   Out& out_;
-  node_value_texts& texts_ = shared_node_value_texts();
+  Style style_;
   T held_ = 0;
   int count_ = 0;
   int runs_on_line_ = 0;
+};
+
+// Node arrays: six runs a line, each followed by a blank. Doubles: runs
+// "%20.12e" or "%d*%-20.12e". Integers: runs "%d" or "%d*%d".
+template <class T>
+struct node_run_style {
+  static constexpr char separator[] = " ";
+  static constexpr int runs_per_line = 6;
+  template <class Out>
+  void put_run(Out& out, T held, int count) {
+    if constexpr (std::is_floating_point_v<T>) {
+      if (count == 1 && !std::isfinite(held)) {
+        out.scientific(held, 12, 20, false);  // counted by the output
+      } else if (count == 1) {
+        std::size_t length = 0;
+        const char* text = texts.text(held, length);  // "%20.12e"
+        out.text(text, length);
+      } else {
+        out.integer(count);  // "%d*%-20.12e"
+        out.character('*');
+        out.scientific(held, 12, 20, true);
+      }
+    } else {
+      if (count > 1) {
+        out.integer(count);
+        out.character('*');
+      }
+      out.integer(held);
+    }
+  }
+  node_value_texts& texts = shared_node_value_texts();
+};
+
+// The run-length encoding of one node array, fed node by node in cell
+// order; an inactive node repeats the held value (an inactive first node
+// gives 0.0) in an array of doubles and is -1 in an array of integers.
+template <class Out, class T>
+class node_runs {
+ public:
+  explicit node_runs(Out& out) : runs_(out) {}
+  void inactive() {
+    if constexpr (std::is_floating_point_v<T>) {
+      runs_.value(runs_.held());
+    } else {
+      runs_.value(-1);
+    }
+  }
+  void value(T v) { runs_.value(v); }
+  void finish() { runs_.finish(); }
+
+ private:
+  run_encoder<Out, T, node_run_style<T>> runs_;
 };
 
 template <class Out>
@@ -538,52 +563,27 @@ int write_node_mixes(run_context& rc, const model& m, const node_selection& s,
   return 1;
 }
 
-// The run-length encoding of one element array of doubles, fed element by
-// element: runs "%14e  " or "%d*%-14e  ", four a line, the last one ended
-// by a newline.
-template <class Out>
-class element_double_runs {
- public:
-  explicit element_double_runs(Out& out) : out_(out) { out_.text("     ", 5); }
-  void value(double v) {
-    if (count_ == 0) {
-      held_ = v;
-      count_ = 1;
-      return;
-    }
-    if (v == held_) {
-      ++count_;
-      return;
-    }
-    put_run();
-    out_.text("  ", 2);
-    held_ = v;
-    count_ = 1;
-    if (++runs_on_line_ == 4) {
-      out_.text("\n     ", 6);
-      runs_on_line_ = 0;
-    }
-  }
-  void finish() {
-    if (count_ > 0) put_run();
-    out_.character('\n');
-  }
-
- private:
-  void put_run() {
-    if (count_ == 1) {
-      out_.scientific(held_, 6, 14, false);  // "%14e"
+// Element arrays of doubles: four runs a line, each followed by two
+// blanks; runs "%14e" or "%d*%-14e".
+struct element_run_style {
+  static constexpr char separator[] = "  ";
+  static constexpr int runs_per_line = 4;
+  template <class Out>
+  void put_run(Out& out, double held, int count) {
+    if (count == 1) {
+      out.scientific(held, 6, 14, false);  // "%14e"
     } else {
-      out_.integer(count_);  // "%d*%-14e"
-      out_.character('*');
-      out_.scientific(held_, 6, 14, true);
+      out.integer(count);  // "%d*%-14e"
+      out.character('*');
+      out.scientific(held, 6, 14, true);
     }
   }
-  Out& out_;
-  double held_ = 0.0;
-  int count_ = 0;
-  int runs_on_line_ = 0;
 };
+
+// The run-length encoding of one element array of doubles, fed element by
+// element.
+template <class Out>
+using element_double_runs = run_encoder<Out, double, element_run_style>;
 
 // One value per active element (is_element and elt_active), in cell order,
 // field times factor; four runs a line.

@@ -25,10 +25,9 @@ void count_and_list(model& m, bool lists) {
   m.active_nodes.clear();
   m.boundary_value_nodes.clear();
   if (lists) m.active_nodes.resize(m.cells.size());
-  const unsigned parts = part_count(m.cells.size());
-  std::vector<part_result> results(parts);
-  run_parts(m.cells.size(), parts, [&](unsigned p, std::size_t begin, std::size_t end) {
-    part_result& r = results[p];
+  const auto results = map_parts<part_result>(m.cells.size(), [&](std::size_t begin,
+                                                                  std::size_t end) {
+    part_result r;
     for (std::size_t n = begin; n < end; ++n) {
       const cell& c = m.cells[n];
       if (lists) {
@@ -50,6 +49,7 @@ void count_and_list(model& m, bool lists) {
         r.nrbc += static_cast<int>(c.river_polygons.size());
       }
     }
+    return r;
   });
   m.nsbc = m.nfbc = m.nlbc = m.nrbc = 0;
   for (const part_result& r : results) {
