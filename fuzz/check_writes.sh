@@ -2,8 +2,9 @@
 # Runs the program under strace on fuzz inputs, set up as the fuzz target
 # sets them up (fuzz.trans.dat, prop.dat, fuzz.head.dat, fuzz.chem.dat,
 # kalvo.dat and a directory dir), and fails when any run opens a file for
-# writing other than fuzz.log and Kalvo.tmp, or creates, renames or removes
-# anything, wherever the deck points it.
+# writing other than fuzz.log and Kalvo.tmp (and the temporary files they
+# are written under and renamed from), or creates, renames or removes
+# anything else, wherever the deck points it.
 #
 #   fuzz/check_writes.sh path/to/diruderero [inputs or directories...]
 #
@@ -30,8 +31,14 @@ while IFS= read -r -d '' input; do
   (cd "$run" && timeout 60 strace -f -qq -o "$work/trace" \
       -e trace=open,openat,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat,truncate \
       "$program" fuzz >/dev/null 2>&1) || true
+  # A call is allowed when every file it names is an output or the
+  # temporary file an output is written under (".Kalvo.tmp.PID-N").
   writes=$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(|rename|unlink|mkdir|truncate' "$work/trace" |
-           grep -vE '"(fuzz\.log|Kalvo\.tmp)"' || true)
+           awk '{ line = $0; ok = 1; n = 0
+                  while (match(line, /"[^"]*"/)) {
+                    name = substr(line, RSTART + 1, RLENGTH - 2); line = substr(line, RSTART + RLENGTH); n++
+                    if (name !~ /^(fuzz\.log|Kalvo\.tmp)$/ && name !~ /^\.(fuzz\.log|Kalvo\.tmp)\.[0-9]+-[0-9]+$/) ok = 0 }
+                  if (!ok || n == 0) print $0 }' || true)
   if [ -n "$writes" ]; then
     echo "check_writes: $input:"
     echo "$writes"

@@ -1,6 +1,11 @@
 #include "driver/driver.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <new>
 #include <string>
 
@@ -23,9 +28,91 @@ std::string argument_token(const char* arg) {
   return token;
 }
 
+// A failed write of an output stops the run; the data file is then not put
+// in place.
+[[noreturn]] void write_failed(run_context& rc, const output_file& out, const char* what) {
+  rc.output_failed = true;
+  error_msg(rc, format("Writing %s, %s: %s.", what, out.name().c_str(), std::strerror(out.error())),
+            true);
+  throw stop_run();  // not reached
+}
+
 void flush_outputs(run_context& rc) {
-  if (rc.echo_file != nullptr) std::fflush(rc.echo_file);
-  if (rc.data_file != nullptr) std::fflush(rc.data_file);
+  if (!rc.echo_output.flush()) write_failed(rc, rc.echo_output, "input echo file");
+  if (!rc.data_output.flush()) write_failed(rc, rc.data_output, "data file");
+}
+
+// True when `out` would replace a file the run reads.
+bool replaces_input(const run_context& rc, const output_file& out) {
+  file_id id;
+  if (!out.target_id(id)) return false;
+  for (const file_id& in : rc.inputs) {
+    if (in == id) return true;
+  }
+  return false;
+}
+
+// Puts the data file in place; false after a console and echo message
+// (with `stop`, the message stops the run).
+bool commit_data_file(run_context& rc, bool stop = false) {
+  if (!rc.data_output.is_open()) return true;
+  if (replaces_input(rc, rc.data_output)) {
+    rc.data_output.discard();
+    rc.output_failed = true;
+    error_msg(rc, format("Data file, %s, is a file this run reads; it is not replaced.",
+                         rc.data_output.name().c_str()), stop);
+    return false;
+  }
+  if (!rc.data_output.commit()) {
+    rc.output_failed = true;
+    error_msg(rc, format("Writing data file, %s: %s.", rc.data_output.name().c_str(),
+                         std::strerror(rc.data_output.error())), stop);
+    return false;
+  }
+  return true;
+}
+
+// Puts the echo file in place, also after a failed write (what it holds
+// is this run's); false after a console message.
+bool commit_echo_file(run_context& rc) {
+  if (!rc.echo_output.is_open()) return true;
+  rc.echo_file = nullptr;
+  if (replaces_input(rc, rc.echo_output)) {
+    rc.echo_output.discard();
+    error_msg(rc, format("Input echo file, %s, is a file this run reads; it is not replaced.",
+                         rc.echo_output.name().c_str()));
+    return false;
+  }
+  const bool had_failed = rc.echo_output.error() != 0;
+  if (!rc.echo_output.commit(true)) {
+    if (!had_failed) {
+      error_msg(rc, format("Writing input echo file, %s: %s.", rc.echo_output.name().c_str(),
+                           std::strerror(rc.echo_output.error())));
+    }
+    return false;
+  }
+  return !had_failed;
+}
+
+// The identity of a file the run reads, when it exists.
+void note_input(run_context& rc, const std::string& name) {
+  struct stat st;
+  if (stat(name.c_str(), &st) == 0) rc.inputs.push_back(file_id{st.st_dev, st.st_ino});
+}
+
+// The input an output named `name` would replace, or null.
+const std::string* output_is_input(const std::string& name, const std::string* const* inputs,
+                                   int count) {
+  std::string target;
+  struct stat out;
+  if (!resolve_link_target(name, target) || stat(target.c_str(), &out) != 0) return nullptr;
+  for (int i = 0; i < count; ++i) {
+    struct stat in;
+    if (stat(inputs[i]->c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+      return inputs[i];
+    }
+  }
+  return nullptr;
 }
 
 // The time of one stage, given to the run options' `stage_seconds` when
@@ -84,32 +171,80 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
                  rc.transport_file_name.c_str());
     return false;
   }
+  skip_byte_order_mark(rc.input_file);
   std::fprintf(rc.console, "\tFlow and transport data file: %s\n",
                rc.transport_file_name.c_str());
   rc.chemistry_file_name = prefix + ".chem.dat";
-  std::string echo_name = prefix + ".log";
-  rc.echo_file = std::fopen(echo_name.c_str(), "w");
-  if (rc.echo_file == nullptr) {
-    std::string msg = format("Can't open input echo file, %s.", echo_name.c_str());
+  const auto fail = [&rc](const std::string& msg) {
     std::fprintf(rc.console, "\nERROR: %s\n", msg.c_str());
+    rc.data_output.discard();
+    rc.data_file = nullptr;
     std::fclose(rc.input_file);
     rc.input_file = nullptr;
     return false;
+  };
+  // One run at a time writes the outputs of this directory; a second one
+  // stops before it touches any file.
+  long holder = 0;
+  if (rc.output_lock.acquire(".", holder) == directory_lock::result::held_by_other) {
+    char dir[4096];
+    const std::string where = getcwd(dir, sizeof dir) != nullptr ? dir : ".";
+    std::fclose(rc.input_file);
+    rc.input_file = nullptr;
+    std::fprintf(rc.console, "\nERROR: %s\n",
+                 (holder > 0 ? format("Directory %s is in use by another run (process %ld); "
+                                      "its output files are not touched.",
+                                      where.c_str(), holder)
+                             : format("Directory %s is in use by another run; its output "
+                                      "files are not touched.",
+                                      where.c_str()))
+                     .c_str());
+    return false;
   }
+  // The files this run reads before any block names more of them; an
+  // output never replaces one of them.
+  note_input(rc, rc.transport_file_name);
+  note_input(rc, rc.chemistry_file_name);
+  note_input(rc, rc.database_file);
+  const std::string* inputs[] = {&rc.transport_file_name, &rc.chemistry_file_name,
+                                 &rc.database_file};
+  std::string echo_name = prefix + ".log";
+  if (const std::string* in = output_is_input(echo_name, inputs, 3)) {
+    std::fclose(rc.input_file);
+    rc.input_file = nullptr;
+    std::fprintf(rc.console, "\nERROR: %s\n",
+                 format("Can't open input echo file, %s: it is the same file as %s.",
+                        echo_name.c_str(), in->c_str())
+                     .c_str());
+    return false;
+  }
+  if (options.data_file) {
+    if (const std::string* in = output_is_input("Kalvo.tmp", inputs, 3)) {
+      std::fclose(rc.input_file);
+      rc.input_file = nullptr;
+      std::fprintf(rc.console, "\nERROR: %s\n",
+                   format("Can't open temporary data file, %s: it is the same file as %s.",
+                          "Kalvo.tmp", in->c_str())
+                       .c_str());
+      return false;
+    }
+  }
+  if (!rc.echo_output.open(echo_name, output_file::on_signal::keep)) {
+    return fail(format("Can't open input echo file, %s.", echo_name.c_str()));
+  }
+  rc.echo_file = rc.echo_output.stream();
   std::fprintf(rc.console, "\tEcho with errors file: %s\n", echo_name.c_str());
   // Block-buffered for speed; flushed at every stage end, stop and exit.
   std::setvbuf(rc.echo_file, nullptr, _IOFBF, 1 << 16);
   if (!options.data_file) return true;
-  rc.data_file = std::fopen("Kalvo.tmp", "w");
-  if (rc.data_file == nullptr) {
-    std::string msg = format("Can't open temporary data file, %s.", "Kalvo.tmp");
-    std::fprintf(rc.console, "\nERROR: %s\n", msg.c_str());
-    std::fclose(rc.input_file);
-    std::fclose(rc.echo_file);
-    rc.input_file = nullptr;
+  if (!rc.data_output.open("Kalvo.tmp", output_file::on_signal::remove)) {
+    const std::string msg = format("Can't open temporary data file, %s.", "Kalvo.tmp");
+    // The echo file stays, empty, as the run leaves it.
     rc.echo_file = nullptr;
-    return false;
+    commit_echo_file(rc);
+    return fail(msg);
   }
+  rc.data_file = rc.data_output.stream();
   std::setvbuf(rc.data_file, nullptr, _IOFBF, 1 << 20);
   return true;
 }
@@ -159,15 +294,24 @@ void reset_period(run_context& rc, model& m) {
   }
 }
 
-void clean_up(run_context& rc, model& m) {
+bool clean_up(run_context& rc, model& m) {
   m.cells.clear();
   if (rc.input_file != nullptr) std::fclose(rc.input_file);
-  if (rc.echo_file != nullptr) std::fclose(rc.echo_file);
-  if (rc.data_file != nullptr) std::fclose(rc.data_file);
   rc.input_file = nullptr;
-  rc.echo_file = nullptr;
+  // The data file is put in place unless one of its writes failed; then
+  // the file it would replace stays as it was.
+  bool ok = true;
+  if (rc.output_failed) {
+    rc.data_output.discard();
+  } else {
+    ok = commit_data_file(rc);
+  }
   rc.data_file = nullptr;
+  ok = commit_echo_file(rc) && ok;
+  rc.echo_file = nullptr;
+  rc.output_lock.release();
   std::fflush(rc.console);
+  return ok;
 }
 
 int run_program(int argc, char** argv, FILE* console) {
@@ -175,6 +319,7 @@ int run_program(int argc, char** argv, FILE* console) {
 }
 
 int run_program(int argc, char** argv, FILE* console, const run_options& options) {
+  open_missing_standard_streams();
   stage_clock times(options);
   run_context rc;
   rc.console = console;
@@ -223,10 +368,13 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
     }
     if (options.data_file) write_thru(rc, true);
     if (options.end_of_run) options.end_of_run(rc, m);
+    // The data file is complete and in place before the run says it is done.
+    flush_outputs(rc);
+    commit_data_file(rc, true);
+    rc.data_file = nullptr;
     std::fputs("Clean up...\n", console);
     std::fputs("\nDIRUDERERO done.\n\n", rc.echo_file);
-    clean_up(rc, m);
-    return 0;
+    return clean_up(rc, m) ? 0 : 1;
   } catch (const stop_run&) {
     clean_up(rc, m);
     return 1;

@@ -50,6 +50,8 @@ bool process_file_names(run_context& rc, int argc, char** argv);
 bool process_file_names(run_context& rc, int argc, char** argv, const run_options& options);
 void check_chemistry_files(run_context& rc);
 void reset_period(run_context& rc, model& m);
-void clean_up(run_context& rc, model& m);
+// Frees the model, puts the outputs in place and closes every stream; false
+// when an output could not be written (after its message).
+bool clean_up(run_context& rc, model& m);
 
 }  // namespace dr

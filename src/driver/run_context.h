@@ -3,6 +3,9 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "base/output_file.h"
 
 namespace dr {
 
@@ -13,6 +16,18 @@ struct run_context {
   FILE* input_file = nullptr;
   FILE* echo_file = nullptr;
   FILE* data_file = nullptr;
+  // The files behind the echo and data streams: written under temporary
+  // names, every write checked, put in place when the run ends.
+  output_file echo_output;
+  output_file data_output;
+  // A write, flush or close of an output failed: the data file is not put
+  // in place.
+  bool output_failed = false;
+  // The files the run reads (the data file, the chemistry files, every
+  // property and head file opened or refused): an output never replaces one.
+  std::vector<file_id> inputs;
+  // Only one run writes the outputs of a directory at a time.
+  directory_lock output_lock;
 
   // Driver state.
   int simulation_period = 0;

@@ -74,11 +74,23 @@ std::optional<property> read_list(run_context& rc, const char* first_line,
 
 // True when `st` is the echo log, the data file or the console of the run
 // (standard error redirected to a file grows with every message as well).
+// The files the outputs are written to now and the files they replace
+// count, whatever their names.
 bool is_run_output(const run_context& rc, const struct stat& st) {
-  for (FILE* out : {rc.echo_file, rc.data_file, rc.console}) {
-    struct stat o;
-    if (out != nullptr && fstat(fileno(out), &o) == 0 && o.st_dev == st.st_dev &&
-        o.st_ino == st.st_ino) {
+  const file_id in{st.st_dev, st.st_ino};
+  struct stat o;
+  if (rc.console != nullptr && fstat(fileno(rc.console), &o) == 0 &&
+      file_id{o.st_dev, o.st_ino} == in) {
+    return true;
+  }
+  for (const output_file* out : {&rc.echo_output, &rc.data_output}) {
+    file_id id;
+    if ((out->written_id(id) && id == in) || (out->target_id(id) && id == in)) return true;
+  }
+  // Streams a test gives directly.
+  for (FILE* out : {rc.echo_file, rc.data_file}) {
+    if (out != nullptr && fileno(out) >= 0 && fstat(fileno(out), &o) == 0 &&
+        file_id{o.st_dev, o.st_ino} == in) {
       return true;
     }
   }
@@ -98,9 +110,12 @@ int read_property_file(run_context& rc, model& m, const char* text,
   // with every line reported from it.
   struct stat st;
   FILE* f = nullptr;
-  if (stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !is_run_output(rc, st)) {
-    f = std::fopen(name.c_str(), "r");
+  if (stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+    // Opened or refused, it is a file the run reads: no output replaces it.
+    rc.inputs.push_back(file_id{st.st_dev, st.st_ino});
+    if (!is_run_output(rc, st)) f = std::fopen(name.c_str(), "r");
   }
+  if (f != nullptr) skip_byte_order_mark(f);
   if (f == nullptr) {
     error_msg(rc, format("Can't open file, %s.", name.c_str()), true);
   }

@@ -75,9 +75,13 @@ struct writer_lists {
 // conversion to SI units) is not left in the data file: its records are
 // removed and the run stops as for an input error.
 void refuse_period(run_context& rc, long start) {
-  std::fflush(rc.data_file);
-  if (start >= 0 && ftruncate(fileno(rc.data_file), start) == 0) {
-    std::fseek(rc.data_file, start, SEEK_SET);
+  if (rc.data_output.is_open()) {
+    if (start >= 0) rc.data_output.truncate(start);
+  } else {
+    std::fflush(rc.data_file);
+    if (start >= 0 && ftruncate(fileno(rc.data_file), start) == 0) {
+      std::fseek(rc.data_file, start, SEEK_SET);
+    }
   }
   ++rc.input_error;
   error_msg(rc, format("Values too large for their units would write numbers that are not "
