@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "accumulate/distribute.h"
-#include "driver/diagnostics.h"
-#include "driver/parallel.h"
+#include "base/diagnostics.h"
+#include "base/parallel.h"
 #include "grid/zones.h"
 
 namespace dr {

@@ -1,7 +1,7 @@
 // Boundary conditions onto the nodes and face slots, and their checks.
 #pragma once
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "model/model.h"
 
 namespace dr {

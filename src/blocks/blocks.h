@@ -4,7 +4,7 @@
 // blocks, a line that is not a keyword line (rc.next_keyword -1).
 #pragma once
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "model/model.h"
 
 namespace dr {

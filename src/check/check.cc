@@ -4,7 +4,7 @@
 
 #include "accumulate/bc_setup.h"
 #include "accumulate/media_ic_setup.h"
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "grid/grid.h"
 #include "units/units.h"
 

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "accumulate/accumulate.h"
+#include "base/diagnostics.h"
+#include "base/parallel.h"
 #include "check/check.h"
-#include "driver/diagnostics.h"
-#include "driver/parallel.h"
 #include "input/reader.h"
 #include "writer/writer.h"
 

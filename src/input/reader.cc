@@ -3,8 +3,8 @@
 #include <cctype>
 #include <cstring>
 
+#include "base/diagnostics.h"
 #include "blocks/blocks.h"
-#include "driver/diagnostics.h"
 #include "model/model.h"
 
 namespace dr {

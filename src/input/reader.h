@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 
 namespace dr {
 

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
+#include "base/diagnostics.h"
+#include "base/run_context.h"
 #include "grid/grid.h"
 #include "input/reader.h"
 #include "model/model.h"
