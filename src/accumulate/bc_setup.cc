@@ -12,6 +12,7 @@
 #include "base/diagnostics.h"
 #include "base/parallel.h"
 #include "grid/zones.h"
+#include "model/cell_context.h"
 
 namespace dr {
 

@@ -10,6 +10,7 @@
 #include "driver/driver.h"
 #include "grid/grid.h"
 #include "input/reader.h"
+#include "model/cell_context.h"
 #include "test_support.h"
 
 namespace dr {
