@@ -9,6 +9,10 @@
 
 namespace dr {
 
+// Reads one simulation period: 1 when a period was read, -1 when no
+// keyword line remained.
+int read_input(run_context& rc, model& m);
+
 // Calls the reader of keyword `kw`; the keywords eof and end read nothing.
 void dispatch_block(run_context& rc, model& m, int kw);
 

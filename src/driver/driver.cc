@@ -7,6 +7,7 @@
 #include "accumulate/accumulate.h"
 #include "base/diagnostics.h"
 #include "base/parallel.h"
+#include "blocks/blocks.h"
 #include "check/check.h"
 #include "input/reader.h"
 #include "writer/writer.h"

@@ -9,6 +9,7 @@
 
 #include "base/diagnostics.h"
 #include "base/run_context.h"
+#include "blocks/blocks.h"
 #include "grid/grid.h"
 #include "input/reader.h"
 #include "model/model.h"
