@@ -1,5 +1,4 @@
-// Media and initial conditions onto the grid, and the media checks of the
-// check stage.
+// Media and initial conditions onto the grid.
 #pragma once
 
 #include "base/run_context.h"
@@ -12,9 +11,5 @@ namespace dr {
 int setup_head_ic(run_context& rc, model& m);
 int setup_chemistry_ic(run_context& rc, model& m);
 int setup_media(run_context& rc, model& m);
-
-// Check steps, first period.
-int setup_active_cells(run_context& rc, model& m);
-int check_elements(run_context& rc, model& m);
 
 }  // namespace dr

@@ -7,6 +7,8 @@
 
 #include "accumulate/bc_setup.h"
 #include "accumulate/media_ic_setup.h"
+#include "check/boundaries.h"
+#include "check/elements.h"
 #include "driver/driver.h"
 #include "grid/grid.h"
 #include "input/reader.h"
