@@ -26,8 +26,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/memory.h"
 #include "driver/driver.h"
-#include "driver/memory.h"
 
 namespace {
 

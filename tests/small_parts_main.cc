@@ -3,9 +3,9 @@
 // and examples through it and expect the very files of the program.
 #include <cstdio>
 
+#include "base/parallel.h"
 #include "driver/driver.h"
 #include "driver/info_options.h"
-#include "driver/parallel.h"
 
 int main(int argc, char** argv) {
   dr::set_small_parts(true);

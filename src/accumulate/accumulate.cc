@@ -3,7 +3,7 @@
 #include "accumulate/bc_setup.h"
 #include "accumulate/media_ic_setup.h"
 #include "accumulate/print_locations.h"
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "grid/grid.h"
 #include "rivers/rivers.h"
 #include "wells/wells.h"

@@ -1,7 +1,7 @@
 // The Accumulate stage: definitions put onto the grid.
 #pragma once
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "model/model.h"
 
 namespace dr {

@@ -8,9 +8,9 @@
 #include <cstddef>
 #include <optional>
 
-#include "driver/diagnostics.h"
-#include "driver/parallel.h"
-#include "driver/run_context.h"
+#include "base/diagnostics.h"
+#include "base/parallel.h"
+#include "base/run_context.h"
 #include "input/numbers.h"
 #include "model/model.h"
 

@@ -1,8 +1,7 @@
-// Media and initial conditions onto the grid, and the media checks of the
-// check stage.
+// Media and initial conditions onto the grid.
 #pragma once
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "model/model.h"
 
 namespace dr {
@@ -12,9 +11,5 @@ namespace dr {
 int setup_head_ic(run_context& rc, model& m);
 int setup_chemistry_ic(run_context& rc, model& m);
 int setup_media(run_context& rc, model& m);
-
-// Check steps, first period.
-int setup_active_cells(run_context& rc, model& m);
-int check_elements(run_context& rc, model& m);
 
 }  // namespace dr

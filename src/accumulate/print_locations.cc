@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "accumulate/distribute.h"
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "grid/zones.h"
 
 namespace dr {

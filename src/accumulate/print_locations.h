@@ -1,7 +1,7 @@
 // The print locations of the chemistry outputs onto the nodes.
 #pragma once
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "model/model.h"
 
 namespace dr {

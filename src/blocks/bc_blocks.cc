@@ -5,9 +5,9 @@
 #include <cctype>
 #include <iterator>
 
+#include "base/diagnostics.h"
 #include "blocks/blocks.h"
 #include "blocks/definition_blocks.h"
-#include "driver/diagnostics.h"
 #include "grid/zones.h"
 #include "input/reader.h"
 

@@ -4,10 +4,14 @@
 // blocks, a line that is not a keyword line (rc.next_keyword -1).
 #pragma once
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "model/model.h"
 
 namespace dr {
+
+// Reads one simulation period: 1 when a period was read, -1 when no
+// keyword line remained.
+int read_input(run_context& rc, model& m);
 
 // Calls the reader of keyword `kw`; the keywords eof and end read nothing.
 void dispatch_block(run_context& rc, model& m, int kw);

@@ -1,6 +1,6 @@
 #include "blocks/definition_blocks.h"
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "input/property.h"
 
 namespace dr {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "input/reader.h"
 #include "model/model.h"
 

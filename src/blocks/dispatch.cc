@@ -1,6 +1,6 @@
 #include "blocks/blocks.h"
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "input/reader.h"
 
 namespace dr {
@@ -69,6 +69,30 @@ void dispatch_block(run_context& rc, model& m, int kw) {
       return read_steady_flow(rc, m);
     default:
       return;
+  }
+}
+
+int read_input(run_context& rc, model& m) {
+  rc.input_error = 0;
+  rc.next_keyword = KW_EOF;
+  m.s.title.clear();
+  m.s.title_defined = false;
+  for (;;) {
+    int j = check_line(rc, false);
+    if (j == LT_EOF) return -1;
+    if (j == LT_KEYWORD) break;
+    warning_msg(rc, format("Unknown input: %s", rc.line.c_str()));
+  }
+  for (;;) {
+    dispatch_block(rc, m, rc.next_keyword);
+    if (rc.next_keyword == KW_EOF || rc.next_keyword == KW_END) return 1;
+    if (rc.next_keyword == -1) {
+      int j;
+      do {
+        j = check_line(rc, false);
+      } while (j != LT_KEYWORD && j != LT_EOF);
+      if (j == LT_EOF) return 1;
+    }
   }
 }
 

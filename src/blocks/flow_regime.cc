@@ -2,9 +2,9 @@
 // older FLOW block.
 #include <string>
 
+#include "base/diagnostics.h"
 #include "blocks/block_values.h"
 #include "blocks/blocks.h"
-#include "driver/diagnostics.h"
 #include "input/reader.h"
 
 namespace dr {

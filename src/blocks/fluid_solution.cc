@@ -1,8 +1,8 @@
 // The FLUID_PROPERTIES and SOLUTION_METHOD blocks: physical constants of
 // water in SI units, and the solver and differencing settings.
+#include "base/diagnostics.h"
 #include "blocks/block_values.h"
 #include "blocks/blocks.h"
-#include "driver/diagnostics.h"
 #include "input/reader.h"
 
 namespace dr {

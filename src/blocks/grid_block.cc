@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "base/diagnostics.h"
 #include "blocks/blocks.h"
-#include "driver/diagnostics.h"
 #include "input/numbers.h"
 #include "input/reader.h"
 

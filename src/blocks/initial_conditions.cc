@@ -1,7 +1,7 @@
 // The HEAD_IC and CHEMISTRY_IC blocks: initial heads and initial chemistry.
+#include "base/diagnostics.h"
 #include "blocks/blocks.h"
 #include "blocks/definition_blocks.h"
-#include "driver/diagnostics.h"
 #include "grid/zones.h"
 #include "input/property.h"
 

@@ -1,8 +1,8 @@
 // The MEDIA block: zones with the porous-medium properties of their
 // elements.
+#include "base/diagnostics.h"
 #include "blocks/blocks.h"
 #include "blocks/definition_blocks.h"
-#include "driver/diagnostics.h"
 #include "grid/zones.h"
 
 namespace dr {

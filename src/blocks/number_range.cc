@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "input/numbers.h"
 #include "input/reader.h"
 

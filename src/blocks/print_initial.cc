@@ -2,8 +2,8 @@
 // simulator prints or writes at the start of the run.
 #include <iterator>
 
+#include "base/diagnostics.h"
 #include "blocks/blocks.h"
-#include "driver/diagnostics.h"
 #include "input/reader.h"
 
 namespace dr {

@@ -4,9 +4,9 @@
 #include <cctype>
 #include <string>
 
+#include "base/diagnostics.h"
 #include "blocks/blocks.h"
 #include "blocks/definition_blocks.h"
-#include "driver/diagnostics.h"
 #include "grid/zones.h"
 #include "input/numbers.h"
 #include "input/property.h"

@@ -3,9 +3,9 @@
 // transient data (heads and solutions) for an existing river.
 #include <string>
 
+#include "base/diagnostics.h"
 #include "blocks/blocks.h"
 #include "blocks/number_range.h"
-#include "driver/diagnostics.h"
 #include "input/numbers.h"
 #include "input/reader.h"
 

@@ -2,7 +2,7 @@
 // time unit, or a word beginning with "step").
 #pragma once
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "model/model.h"
 
 namespace dr {

@@ -2,8 +2,8 @@
 // following line up to the next keyword, joined by newlines.
 #include <string>
 
+#include "base/diagnostics.h"
 #include "blocks/blocks.h"
-#include "driver/diagnostics.h"
 #include "input/reader.h"
 
 namespace dr {

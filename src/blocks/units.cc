@@ -4,8 +4,8 @@
 
 #include <iterator>
 
+#include "base/diagnostics.h"
 #include "blocks/blocks.h"
-#include "driver/diagnostics.h"
 #include "input/reader.h"
 
 namespace dr {

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <cstddef>
 
+#include "base/diagnostics.h"
 #include "blocks/blocks.h"
 #include "blocks/definition_blocks.h"
 #include "blocks/number_range.h"
-#include "driver/diagnostics.h"
 #include "input/numbers.h"
 #include "input/reader.h"
 

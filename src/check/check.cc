@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "accumulate/bc_setup.h"
-#include "accumulate/media_ic_setup.h"
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
+#include "check/boundaries.h"
+#include "check/elements.h"
 #include "grid/grid.h"
 #include "units/units.h"
 

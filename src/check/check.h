@@ -2,7 +2,7 @@
 // the simulator's units, time control and print frequencies.
 #pragma once
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "model/model.h"
 
 namespace dr {

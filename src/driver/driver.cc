@@ -10,9 +10,10 @@
 #include <string>
 
 #include "accumulate/accumulate.h"
+#include "base/diagnostics.h"
+#include "base/parallel.h"
+#include "blocks/blocks.h"
 #include "check/check.h"
-#include "driver/diagnostics.h"
-#include "driver/parallel.h"
 #include "input/reader.h"
 #include "writer/writer.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "model/model.h"
 
 namespace dr {

@@ -12,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "driver/diagnostics.h"
-#include "driver/memory.h"
+#include "base/diagnostics.h"
+#include "base/memory.h"
 
 namespace dr {
 

@@ -1,7 +1,7 @@
 // Grid setup, node numbering and the chemistry-dimensions check.
 #pragma once
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "model/model.h"
 
 namespace dr {

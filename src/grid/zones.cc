@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "input/numbers.h"
 #include "input/reader.h"
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "model/model.h"
 
 namespace dr {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <new>
 
-#include "driver/diagnostics.h"
-#include "driver/memory.h"
+#include "base/diagnostics.h"
+#include "base/memory.h"
 #include "input/numbers.h"
 
 namespace dr {

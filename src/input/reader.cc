@@ -3,9 +3,7 @@
 #include <cctype>
 #include <cstring>
 
-#include "blocks/blocks.h"
-#include "driver/diagnostics.h"
-#include "model/model.h"
+#include "base/diagnostics.h"
 
 namespace dr {
 
@@ -256,30 +254,6 @@ int get_true_false(const char* text, int default_value) {
   if (copy_token(token, pos) == LT_EMPTY) return default_value;
   if (token[0] == 'F' || token[0] == 'f') return 0;
   return 1;
-}
-
-int read_input(run_context& rc, model& m) {
-  rc.input_error = 0;
-  rc.next_keyword = KW_EOF;
-  m.s.title.clear();
-  m.s.title_defined = false;
-  for (;;) {
-    int j = check_line(rc, false);
-    if (j == LT_EOF) return -1;
-    if (j == LT_KEYWORD) break;
-    warning_msg(rc, format("Unknown input: %s", rc.line.c_str()));
-  }
-  for (;;) {
-    dispatch_block(rc, m, rc.next_keyword);
-    if (rc.next_keyword == KW_EOF || rc.next_keyword == KW_END) return 1;
-    if (rc.next_keyword == -1) {
-      int j;
-      do {
-        j = check_line(rc, false);
-      } while (j != LT_KEYWORD && j != LT_EOF);
-      if (j == LT_EOF) return 1;
-    }
-  }
 }
 
 }  // namespace dr

@@ -4,11 +4,9 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 
 namespace dr {
-
-struct model;
 
 // Keyword numbers of the keyword table.
 enum keyword : int {
@@ -101,9 +99,5 @@ int next_keyword_or_option(run_context& rc, option_list opts);
 
 // First token F/f gives 0; any other token 1; none the default.
 int get_true_false(const char* text, int default_value);
-
-// Reads one simulation period: 1 when a period was read, -1 when no
-// keyword line remained.
-int read_input(run_context& rc, model& m);
 
 }  // namespace dr

@@ -7,7 +7,7 @@
 
 #include <sys/mman.h>
 
-#include "driver/parallel.h"
+#include "base/parallel.h"
 
 namespace dr {
 

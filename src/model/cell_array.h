@@ -1,6 +1,6 @@
 // The cell array: the cell records of every node in one contiguous block,
 // indexed by node number. A large array is constructed and destroyed in
-// parts by several threads (see driver/parallel.h): on a model of
+// parts by several threads (see base/parallel.h): on a model of
 // millions of nodes the first touch of the block's pages (which the
 // system zeroes) and the writing of the records are the larger part of
 // grid setup, and they are shared out instead of done in one pass.

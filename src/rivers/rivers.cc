@@ -25,7 +25,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "grid/zones.h"
 #include "rivers/clip.h"
 

@@ -2,7 +2,7 @@
 // their areas and interpolation weights.
 #pragma once
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "model/model.h"
 
 namespace dr {

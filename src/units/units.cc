@@ -1,6 +1,6 @@
 #include "units/units.h"
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "input/reader.h"
 
 namespace dr {

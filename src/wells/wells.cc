@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "grid/zones.h"
 
 namespace dr {

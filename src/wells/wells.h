@@ -2,7 +2,7 @@
 // nodes of the well's column.
 #pragma once
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "model/model.h"
 
 namespace dr {

@@ -22,7 +22,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "model/model.h"
 
 namespace dr {

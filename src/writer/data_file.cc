@@ -4,8 +4,8 @@
 
 #include <unistd.h>
 
-#include "driver/diagnostics.h"
-#include "driver/parallel.h"
+#include "base/diagnostics.h"
+#include "base/parallel.h"
 #include "writer/records.h"
 #include "writer/writer.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "writer/arrays.h"
 #include "writer/records.h"
 #include "writer/writer.h"

@@ -2,7 +2,7 @@
 // reference conditions and solute data.
 #include <cstdio>
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "writer/arrays.h"
 #include "writer/records.h"
 #include "writer/writer.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 #include "writer/arrays.h"
 #include "writer/records.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 #include "model/model.h"
 
 namespace dr {

@@ -7,9 +7,12 @@
 
 #include "accumulate/bc_setup.h"
 #include "accumulate/media_ic_setup.h"
+#include "check/boundaries.h"
+#include "check/elements.h"
 #include "driver/driver.h"
 #include "grid/grid.h"
 #include "input/reader.h"
+#include "model/cell_context.h"
 #include "test_support.h"
 
 namespace dr {

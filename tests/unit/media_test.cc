@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "accumulate/media_ic_setup.h"
+#include "check/elements.h"
 #include "grid/grid.h"
 #include "input/reader.h"
 #include "test_support.h"

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "driver/parallel.h"
+#include "base/parallel.h"
 #include "model/cell_array.h"
 
 namespace dr {

@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "driver/diagnostics.h"
-#include "driver/run_context.h"
+#include "base/diagnostics.h"
+#include "base/run_context.h"
+#include "blocks/blocks.h"
 #include "grid/grid.h"
 #include "input/reader.h"
 #include "model/model.h"

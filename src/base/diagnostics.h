@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "driver/run_context.h"
+#include "base/run_context.h"
 
 namespace dr {
 
@@ -28,11 +28,5 @@ void warning_msg(run_context& rc, const std::string& text);
 
 // Echo of one raw input line ("\t%s\n") when echo_input is on.
 void echo_line(run_context& rc);
-
-// "for cell %d (%d,%d,%d) (%g,%g,%g)." and the element form; both name the
-// node's number, indices and coordinates (for an element, its lowest corner).
-struct cell;
-std::string cell_context(const cell& c);
-std::string element_context(const cell& c);
 
 }  // namespace dr

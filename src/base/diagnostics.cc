@@ -1,9 +1,7 @@
-#include "driver/diagnostics.h"
+#include "base/diagnostics.h"
 
 #include <cstdarg>
 #include <cstdio>
-
-#include "model/model.h"
 
 namespace dr {
 
@@ -73,16 +71,6 @@ void echo_line(run_context& rc) {
   if (rc.echo_input && rc.echo_file != nullptr) {
     std::fprintf(rc.echo_file, "\t%s\n", rc.line_raw.c_str());
   }
-}
-
-std::string cell_context(const cell& c) {
-  return format("for cell %d (%d,%d,%d) (%g,%g,%g).", c.number, c.ix, c.iy, c.iz,
-                c.x, c.y, c.z);
-}
-
-std::string element_context(const cell& c) {
-  return format("for element %d (%d,%d,%d) (%g,%g,%g).", c.number, c.ix, c.iy,
-                c.iz, c.x, c.y, c.z);
 }
 
 }  // namespace dr

@@ -1,0 +1,142 @@
+// The checks of the elements and the active nodes, first period.
+#include "check/elements.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+
+#include "base/diagnostics.h"
+#include "base/parallel.h"
+#include "model/cell_context.h"
+
+namespace dr {
+
+namespace {
+
+void counted(run_context& rc, const char* message) {
+  error_msg(rc, format(message, rc.block_context.c_str()));
+  rc.input_error++;
+}
+
+}  // namespace
+
+int setup_active_cells(run_context& rc, model& m) {
+  // A node is active when one of the (up to eight) elements it is a corner
+  // of is active. Each node reads its elements and writes only its own
+  // flag, so the nodes are shared among threads.
+  const std::size_t nx = static_cast<std::size_t>(m.nx);
+  const std::size_t nxy = nx * static_cast<std::size_t>(m.ny);
+  const auto any_in_part = map_parts<char>(m.cells.size(), [&](std::size_t begin,
+                                                                std::size_t end) {
+    bool any = false;
+    for (std::size_t n = begin; n < end; ++n) {
+      cell& c = m.cells[n];
+      if (c.is_element == 1 && c.elt_active != 0) any = true;
+      if (c.cell_active) continue;
+      for (std::size_t dk : {std::size_t{0}, nxy}) {
+        if (dk != 0 && c.iz == 0) continue;
+        for (std::size_t dj : {std::size_t{0}, nx}) {
+          if (dj != 0 && c.iy == 0) continue;
+          for (std::size_t di : {std::size_t{0}, std::size_t{1}}) {
+            if (di != 0 && c.ix == 0) continue;
+            const cell& e = m.cells[n - dk - dj - di];
+            if (e.is_element == 1 && e.elt_active != 0) {
+              c.cell_active = 1;
+              break;
+            }
+          }
+          if (c.cell_active) break;
+        }
+        if (c.cell_active) break;
+      }
+    }
+    return static_cast<char>(any);
+  });
+  if (std::find(any_in_part.begin(), any_in_part.end(), 1) == any_in_part.end()) {
+    error_msg(rc, "No active cells in model.\n");
+    rc.input_error++;
+  }
+  return 1;
+}
+
+namespace {
+
+// The checks of one active element: `missing(defined, message)` for each
+// value the element needs; true when its dispersivities are not all equal.
+template <class Missing>
+bool check_element(const settings& s, const cell& c, Missing&& missing) {
+  missing(c.porosity_defined, "Porosity not defined %s");
+  missing(c.kx_defined, "X hydraulic conductivity not defined %s");
+  missing(c.ky_defined, "Y hydraulic conductivity not defined %s");
+  missing(c.kz_defined, "Z hydraulic conductivity not defined %s");
+  if (!s.free_surface) missing(c.storage_defined, "Specific storage not defined %s");
+  if (!s.flow_only) {
+    missing(c.alpha_long_defined, "Longitudinal dispersivity not defined %s");
+    missing(c.alpha_horizontal_defined, "Horizontal dispersivity not defined %s");
+    missing(c.alpha_vertical_defined, "Vertical dispersivity not defined %s");
+  }
+  return c.alpha_horizontal_defined == 1 && c.alpha_long_defined == 1 &&
+         (c.alpha_horizontal != c.alpha_long || c.alpha_vertical != c.alpha_long);
+}
+
+bool active_element_cell(const cell& c) { return c.is_element == 1 && c.elt_active != 0; }
+
+}  // namespace
+
+int check_elements(run_context& rc, model& m) {
+  const settings& s = m.s;
+  // First the elements are looked at in parallel without a message; only
+  // when one of them needs a message are they walked again in order,
+  // reporting.
+  struct part_result {
+    bool incomplete = false;
+    bool unequal = false;
+  };
+  const auto results = map_parts<part_result>(m.cells.size(), [&](std::size_t begin,
+                                                                  std::size_t end) {
+    part_result r;
+    auto missing = [&r](int defined, const char*) {
+      if (!defined) r.incomplete = true;
+    };
+    for (std::size_t n = begin; n < end; ++n) {
+      if (active_element_cell(m.cells[n]) && check_element(s, m.cells[n], missing)) {
+        r.unequal = true;
+      }
+    }
+    return r;
+  });
+  bool unequal = false;
+  bool incomplete = false;
+  for (const part_result& r : results) {
+    unequal = unequal || r.unequal;
+    incomplete = incomplete || r.incomplete;
+  }
+  if (incomplete) {
+    for (const cell& c : m.cells) {
+      if (!active_element_cell(c)) continue;
+      // The element's context is formatted only when a message needs it.
+      bool context_set = false;
+      check_element(s, c, [&](int defined, const char* message) {
+        if (defined) return;
+        if (!context_set) rc.block_context = element_context(c);
+        context_set = true;
+        counted(rc, message);
+      });
+    }
+  }
+  // The context is left as that of the last element checked.
+  const auto last = std::find_if(std::make_reverse_iterator(m.cells.end()),
+                                 std::make_reverse_iterator(m.cells.begin()), active_element_cell);
+  if (last != std::make_reverse_iterator(m.cells.begin())) {
+    rc.block_context = element_context(*last);
+  }
+  if (!s.flow_only && unequal && !s.cross_dispersion) {
+    warning_msg(rc,
+                "Horizontal, vertical, and longitudinal dispersivities are not equal for at "
+                "least one element.\n\tHowever, cross-dispersion calculation is disabled "
+                "(-cross_dispersion in SOLUTION_METHOD).");
+  }
+  return 1;
+}
+
+}  // namespace dr
