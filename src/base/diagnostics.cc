@@ -30,6 +30,16 @@ std::string format(const char* fmt, ...) {
 
 namespace {
 
+void keep(run_context& rc, diagnostic::level severity, const std::string& text) {
+  if (!rc.keep_diagnostics) return;
+  diagnostic d;
+  d.severity = severity;
+  d.message = text;
+  d.stage = rc.stage;
+  d.file = rc.transport_file_name;
+  rc.diagnostics.push_back(std::move(d));
+}
+
 void write_both(run_context& rc, const char* label, const std::string& text) {
   if (rc.console != nullptr) {
     std::fprintf(rc.console, "%s: %s\n", label, text.c_str());
@@ -43,6 +53,7 @@ void write_both(run_context& rc, const char* label, const std::string& text) {
 }  // namespace
 
 void error_msg(run_context& rc, const std::string& text, bool stop) {
+  keep(rc, diagnostic::level::error, text);
   write_both(rc, "ERROR", text);
   if (stop) {
     if (rc.console != nullptr) {
@@ -58,6 +69,7 @@ void error_msg(run_context& rc, const std::string& text, bool stop) {
 }
 
 void warning_msg(run_context& rc, const std::string& text) {
+  keep(rc, diagnostic::level::warning, text);
   write_both(rc, "WARNING", text);
 }
 

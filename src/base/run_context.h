@@ -9,6 +9,27 @@
 
 namespace dr {
 
+// One error or warning of the run, as a record: what the console and the
+// log print, and where it comes from.
+struct diagnostic {
+  enum class level { error, warning };
+  level severity = level::error;
+  // The message added to the run's count of input errors.
+  bool counted = false;
+  // The text as printed after "ERROR: " or "WARNING: ".
+  std::string message;
+  // The stage of the period: "start", "read", "accumulate", "check",
+  // "write" or "end".
+  std::string stage;
+  // The file the message is about (the data file, or the property or head
+  // file being read) and the 1-based physical line where the logical line
+  // that caused it begins; no file or line 0 when it belongs to none.
+  std::string file;
+  int line = 0;
+  // Explanations that follow the message.
+  std::vector<std::string> notes;
+};
+
 struct run_context {
   // Streams. The console is the standard error stream unless a test gives
   // another one.
@@ -41,7 +62,12 @@ struct run_context {
   std::string transport_file_name;
   std::string chemistry_file_name;
 
-  // Diagnostics.
+  // Diagnostics. Every error and warning is also kept in `diagnostics`
+  // when `keep_diagnostics` is set (the check program, the Python module).
+  bool keep_diagnostics = false;
+  std::vector<diagnostic> diagnostics;
+  // The stage the run is in, for the records.
+  const char* stage = "start";
   std::string error_string;
   std::string block_context;
   bool echo_input = true;

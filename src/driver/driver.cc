@@ -336,6 +336,7 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
     for (;;) {
       reset_period(rc, m);
       std::fputs("Read input...\n", console);
+      rc.stage = "read";
       times.begin();
       const int read_status = read_input(rc, m);
       times.end(run_stage::read);
@@ -346,16 +347,19 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
       }
       flush_outputs(rc);
       std::fputs("Accumulate...\n", console);
+      rc.stage = "accumulate";
       times.begin();
       accumulate(rc, m);
       times.end(run_stage::accumulate);
       flush_outputs(rc);
       std::fputs("Check properties...\n", console);
+      rc.stage = "check";
       times.begin();
       check_properties(rc, m);
       times.end(run_stage::check);
       flush_outputs(rc);
       std::fputs(options.output_progress, console);
+      rc.stage = "write";
       times.begin();
       if (options.output) {
         options.output(rc, m);
@@ -367,6 +371,7 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
       rc.simulation_period++;
       if (options.first_period_only) break;
     }
+    rc.stage = "end";
     if (options.data_file) write_thru(rc, true);
     if (options.end_of_run) options.end_of_run(rc, m);
     // The data file is complete and in place before the run says it is done.
