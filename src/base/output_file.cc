@@ -179,7 +179,7 @@ bool output_file::open(const std::string& name, on_signal when_signalled) {
     const std::string dir = directory_of(target_);
     const std::string stem = (dir == "." && target_.find('/') == std::string::npos ? "" : dir + "/") +
                              "." + base_of(target_) + "." + std::to_string(getpid()) + "-";
-    const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
+    const mode_t mode = exists ? (st.st_mode & 0777) : 0666;
     for (int n = 0; fd_ < 0 && n < 1000; ++n) {
       temporary_ = stem + std::to_string(n);
       fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
@@ -189,8 +189,14 @@ bool output_file::open(const std::string& name, on_signal when_signalled) {
       temporary_.clear();
       return false;
     }
-    // The new file keeps the permissions of the one it replaces.
-    if (exists) fchmod(fd_, mode);
+    // The new file keeps the permissions (and, where it may, the owner) of
+    // the one it replaces.
+    if (exists) {
+      fchmod(fd_, mode);
+      if (st.st_uid != geteuid() || st.st_gid != getegid()) {
+        [[maybe_unused]] const int ignored = fchown(fd_, st.st_uid, st.st_gid);
+      }
+    }
     signal_slot_ = register_temporary(temporary_, target_, when_signalled == on_signal::keep);
   }
   cookie_io_functions_t io{};
