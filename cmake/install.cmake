@@ -3,9 +3,12 @@
 #   cmake --install <build> [--prefix <dir>]      (DESTDIR is honoured)
 #   cpack --config <build>/CPackConfig.cmake      (builds the .deb)
 #
-# Installs the program (and the model preview when it is built), the
-# manual page diruderero(1), the user guide (and the preview's guide) and
-# the example models.
+# Installs the program (and the model preview when it is built), their
+# manual pages diruderero(1) and diruderero-preview(1) (compressed, as a
+# distribution installs them), the user guide (and the preview's guide),
+# the example models, and in the documentation directory the copyright
+# file (machine-readable, with the licence) and the changelog in Debian's
+# format, compressed.
 
 include(GNUInstallDirs)
 
@@ -14,8 +17,38 @@ if(TARGET diruderero-preview)
   install(TARGETS diruderero-preview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 
-install(FILES ${PROJECT_SOURCE_DIR}/docs/diruderero.1
+# gzip -9n: the best compression, and no name or time stamp in the file,
+# so that the same text gives the same bytes.
+find_program(DIRUDERERO_GZIP gzip REQUIRED)
+set(DIRUDERERO_COMPRESSED_DIR ${PROJECT_BINARY_DIR}/compressed)
+set(DIRUDERERO_COMPRESSED "")
+function(diruderero_compress source name)
+  set(out ${DIRUDERERO_COMPRESSED_DIR}/${name}.gz)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${DIRUDERERO_COMPRESSED_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy ${source} ${DIRUDERERO_COMPRESSED_DIR}/${name}
+    COMMAND ${DIRUDERERO_GZIP} -9nf ${DIRUDERERO_COMPRESSED_DIR}/${name}
+    DEPENDS ${source}
+    COMMENT "Compressing ${name}"
+    VERBATIM)
+  set(DIRUDERERO_COMPRESSED ${DIRUDERERO_COMPRESSED} ${out} PARENT_SCOPE)
+endfunction()
+diruderero_compress(${PROJECT_SOURCE_DIR}/docs/diruderero.1 diruderero.1)
+if(TARGET diruderero-preview)
+  diruderero_compress(${PROJECT_SOURCE_DIR}/docs/diruderero-preview.1 diruderero-preview.1)
+endif()
+diruderero_compress(${PROJECT_SOURCE_DIR}/packaging/debian/changelog changelog)
+add_custom_target(diruderero_compressed_docs ALL DEPENDS ${DIRUDERERO_COMPRESSED})
+
+install(FILES ${DIRUDERERO_COMPRESSED_DIR}/diruderero.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(TARGET diruderero-preview)
+  install(FILES ${DIRUDERERO_COMPRESSED_DIR}/diruderero-preview.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
+        ${DIRUDERERO_COMPRESSED_DIR}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.md
         DESTINATION ${CMAKE_INSTALL_DOCDIR}
         RENAME diruderero-user-guide.md)
@@ -32,7 +65,7 @@ set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "diruderero")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "DIRUDERERO developers")
-set(CPACK_PACKAGE_CONTACT "DIRUDERERO developers <diruderero@localhost>")
+set(CPACK_PACKAGE_CONTACT "DIRUDERERO developers <developers@diruderero.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "input preprocessor of a 3-D groundwater flow and solute-transport simulator")
 set(CPACK_PACKAGE_DESCRIPTION
@@ -40,10 +73,12 @@ set(CPACK_PACKAGE_DESCRIPTION
 simulation periods, builds a finite-difference model on a rectilinear grid\n\
 (media, initial heads and chemistry, boundary conditions, wells and rivers),\n\
 checks it, echoes the input with every error and warning to prefix.log and\n\
-writes the simulator's fixed-form data file Kalvo.tmp.")
+writes the simulator's fixed-form data file Kalvo.tmp.\n\
+diruderero-preview reads and checks the same data file and writes the model\n\
+of every period as VTK files for ParaView instead.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "DIRUDERERO developers <diruderero@localhost>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "DIRUDERERO developers <developers@diruderero.org>")
 set(CPACK_DEBIAN_PACKAGE_SECTION "science")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
 # The runtime libraries (the polygon clipper, the C and C++ libraries) are
@@ -64,4 +99,13 @@ if(DIRUDERERO_TESTS)
   add_test(NAME install.layout
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/check_install.sh ${CMAKE_COMMAND}
             ${PROJECT_BINARY_DIR} ${PROJECT_VERSION})
+  # The Debian package built with cpack, its contents and lintian's verdict;
+  # skipped where dpkg-deb or lintian is missing, and in the sanitizer
+  # builds, whose programs are not for a package.
+  if(NOT DIRUDERERO_SANITIZE AND NOT DIRUDERERO_THREAD_SANITIZE)
+    add_test(NAME package.lintian
+      COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/check_package.sh ${CMAKE_CPACK_COMMAND}
+              ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
+    set_tests_properties(package.lintian PROPERTIES SKIP_RETURN_CODE 77 RUN_SERIAL ON)
+  endif()
 endif()

@@ -8,10 +8,16 @@ for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
 done
 # clang and its sanitizer and libFuzzer runtime, for the fuzzing campaigns
-# (scripts/fuzz.sh); the tests skip the campaign when they cannot be had.
-optional=(clang libclang-rt-dev)
+# (scripts/fuzz.sh); lintian, for the test of the Debian package; VTK's
+# Python module and a virtual display, for reading the preview's files back
+# with VTK and drawing them. The tests skip what needs a package that
+# cannot be had. (ParaView, for the test of the preview guide's steps, is
+# large and not installed here: apt-get install paraview python3-paraview.)
+optional=(clang libclang-rt-dev lintian python3-vtk9 xvfb xauth)
 missing_optional=()
 for p in "${optional[@]}"; do
+  # ParaView's Python package holds VTK's module and conflicts with python3-vtk9.
+  [ "$p" = python3-vtk9 ] && dpkg -s python3-paraview >/dev/null 2>&1 && continue
   dpkg -s "$p" >/dev/null 2>&1 || missing_optional+=("$p")
 done
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
@@ -23,5 +29,5 @@ if [ ${#missing_optional[@]} -gt 0 ]; then
   { [ ${#missing[@]} -gt 0 ] || $SUDO apt-get update; } &&
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
       "${missing_optional[@]}" ||
-    echo "install-deps.sh: could not install ${missing_optional[*]}; fuzzing is not available" >&2
+    echo "install-deps.sh: could not install ${missing_optional[*]}; the tests that need them are skipped" >&2
 fi

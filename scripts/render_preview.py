@@ -3,16 +3,21 @@
 
     render_preview.py PREVIEW_BINARY EXAMPLES_DIR OUTPUT_DIR [FIELD]
 
-For each directory of EXAMPLES_DIR holding one prefix.trans.dat, the deck
-is copied to a scratch directory, diruderero-preview is run on it, and the
-three VTK files are drawn into OUTPUT_DIR/prefix.png: the grid's outer
-surface coloured by a node field (FIELD, default initial_head) with the
-element edges, the river pieces in blue on top and the well screens as red
-tubes. Vertical distances are stretched when the model is much wider than
-it is thick.
+After `bash scripts/build.sh`, PREVIEW_BINARY is
+build/release/diruderero-preview. For each directory of EXAMPLES_DIR (or
+for EXAMPLES_DIR itself when it is a deck directory) holding one
+prefix.trans.dat, the deck is copied to a scratch directory,
+diruderero-preview is run on it, and the files of its first simulation
+period are drawn into OUTPUT_DIR/prefix.png: the grid's outer surface
+coloured by a node field (FIELD, default initial_head) with the element
+edges, the river pieces in blue on top and the well screens as red tubes.
+Vertical distances are stretched when the model is much wider than it is
+thick. A directory without exactly one prefix.trans.dat is reported and
+skipped; it, and a deck the preview rejects, make the exit status 1.
 
 Needs VTK's Python module (Debian: python3-vtk9). Without a display the
-script runs itself again under xvfb-run (Debian: xvfb) when it can.
+script runs itself again under xvfb-run (Debian: xvfb); with neither it
+stops with exit status 2.
 """
 import os
 import shutil
@@ -22,21 +27,35 @@ import tempfile
 
 
 def rerun_under_xvfb():
+    """Returns when there is a display; otherwise runs the script again
+    under xvfb-run and exits with its status, or exits with status 2 when
+    there is no xvfb-run."""
     if os.environ.get("DISPLAY") or os.environ.get("RENDER_PREVIEW_XVFB"):
         return
     xvfb = shutil.which("xvfb-run")
     if xvfb is None:
-        return  # try offscreen rendering as it is
+        print("render_preview.py: no display (DISPLAY is not set) and no xvfb-run to make one "
+              "(Debian: apt-get install xvfb); nothing rendered", file=sys.stderr)
+        sys.exit(2)
+    print("render_preview.py: no display (DISPLAY is not set): rendering under xvfb-run",
+          file=sys.stderr)
     env = dict(os.environ, RENDER_PREVIEW_XVFB="1")
     cmd = [xvfb, "-a", "-s", "-screen 0 1280x1024x24", sys.executable] + sys.argv
     sys.exit(subprocess.call(cmd, env=env))
 
 
-def run_preview(binary, deck_dir, scratch):
+def deck_prefix(deck_dir):
+    """The prefix of the directory's only deck, or None."""
     decks = [f for f in os.listdir(deck_dir) if f.endswith(".trans.dat")]
-    if len(decks) != 1:
+    return decks[0][: -len(".trans.dat")] if len(decks) == 1 else None
+
+
+def run_preview(binary, deck_dir, scratch):
+    prefix = deck_prefix(deck_dir)
+    if prefix is None:
+        print(f"render_preview.py: {deck_dir} holds no deck (not exactly one prefix.trans.dat); "
+              "skipped", file=sys.stderr)
         return None
-    prefix = decks[0][: -len(".trans.dat")]
     for f in os.listdir(deck_dir):
         src = os.path.join(deck_dir, f)
         if os.path.isfile(src):
@@ -50,15 +69,23 @@ def run_preview(binary, deck_dir, scratch):
 
 
 def render(vtk, scratch, prefix, field, png):
+    """Draws the first period's files; False when one cannot be read."""
     def reader(cls, name):
+        path = os.path.join(scratch, name)
+        if not os.path.exists(path):
+            print(f"render_preview.py: {name} was not written", file=sys.stderr)
+            return None
         r = cls()
-        r.SetFileName(os.path.join(scratch, name))
+        r.SetFileName(path)
         r.Update()
-        return r
+        return r if r.GetErrorCode() == 0 else None
 
-    grid = reader(vtk.vtkXMLRectilinearGridReader, prefix + ".vtr")
-    rivers = reader(vtk.vtkXMLPolyDataReader, prefix + ".rivers.vtp")
-    wells = reader(vtk.vtkXMLPolyDataReader, prefix + ".wells.vtp")
+    first = prefix + "_1"
+    grid = reader(vtk.vtkXMLRectilinearGridReader, first + ".vtr")
+    rivers = reader(vtk.vtkXMLPolyDataReader, first + ".rivers.vtp")
+    wells = reader(vtk.vtkXMLPolyDataReader, first + ".wells.vtp")
+    if grid is None or rivers is None or wells is None:
+        return False
 
     x0, x1, y0, y1, z0, z1 = grid.GetOutput().GetBounds()
     width = max(x1 - x0, y1 - y0, 1e-30)
@@ -146,6 +173,7 @@ def render(vtk, scratch, prefix, field, png):
     writer.SetFileName(png)
     writer.SetInputConnection(image.GetOutputPort())
     writer.Write()
+    return writer.GetErrorCode() == 0
 
 
 def main():
@@ -165,17 +193,25 @@ def main():
 
     os.makedirs(out, exist_ok=True)
     failed = 0
-    for name in sorted(os.listdir(examples)):
-        deck_dir = os.path.join(examples, name)
-        if not os.path.isdir(deck_dir):
-            continue
+    if deck_prefix(examples) is not None:
+        deck_dirs = [examples]
+    else:
+        deck_dirs = [os.path.join(examples, name) for name in sorted(os.listdir(examples))
+                     if os.path.isdir(os.path.join(examples, name))]
+        if not deck_dirs:
+            print(f"render_preview.py: {examples} holds no deck and no deck directory",
+                  file=sys.stderr)
+            return 1
+    for deck_dir in deck_dirs:
         with tempfile.TemporaryDirectory() as scratch:
             prefix = run_preview(binary, deck_dir, scratch)
             if prefix is None:
                 failed = 1
                 continue
             png = os.path.join(out, prefix + ".png")
-            render(vtk, scratch, prefix, field, png)
+            if not render(vtk, scratch, prefix, field, png):
+                failed = 1
+                continue
             print(png)
     return failed
 

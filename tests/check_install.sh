@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs a build into a scratch prefix with `cmake --install` and checks
 # what a user gets: the program (which runs an installed example and
-# reports the project version), the manual page with its sections, the user
-# guide and the example models.
+# reports the project version), the model preview, the compressed manual
+# pages with their sections, the user guide, the copyright file and
+# changelog, and the example models.
 #
 #   check_install.sh CMAKE BUILD_DIR VERSION
 set -uo pipefail
@@ -22,31 +23,45 @@ if ! "$cmake" --install "$build" --prefix "$prefix" >"$prefix/install.txt" 2>&1;
 fi
 
 bin=$prefix/bin/diruderero
-man=$prefix/share/man/man1/diruderero.1
+preview=$prefix/bin/diruderero-preview
+man=$prefix/share/man/man1/diruderero.1.gz
+preview_man=$prefix/share/man/man1/diruderero-preview.1.gz
 doc=$prefix/share/doc/diruderero
 [ -x "$bin" ] || problem "bin/diruderero missing"
-[ -f "$man" ] || problem "share/man/man1/diruderero.1 missing"
+[ -x "$preview" ] || problem "bin/diruderero-preview missing"
+[ -f "$man" ] || problem "share/man/man1/diruderero.1.gz missing"
+[ -f "$preview_man" ] || problem "share/man/man1/diruderero-preview.1.gz missing"
 [ -f "$doc/diruderero-user-guide.md" ] || problem "the user guide is missing"
+[ -f "$doc/preview.md" ] || problem "the preview guide is missing"
+[ -f "$doc/copyright" ] || problem "the copyright file is missing"
+[ -f "$doc/changelog.gz" ] || problem "the changelog is missing"
 for ex in confined flow_only multi_period steady_river; do
   [ -f "$doc/examples/$ex/$ex.trans.dat" ] || problem "example $ex missing"
 done
 [ $fail = 0 ] || exit 1
 
-# The manual page: its sections, the command line and the exit status.
-for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES 'EXIT STATUS' EXAMPLE 'SEE ALSO'; do
-  grep -q "^\.SH $section\$" "$man" || problem "manual page lacks the section $section"
+# The manual pages: their sections, the command line and the exit status.
+for page in "$man" "$preview_man"; do
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES 'EXIT STATUS' EXAMPLE 'SEE ALSO'; do
+    gzip -dc "$page" | grep -q "^\.SH $section\$" ||
+      problem "manual page $(basename "$page") lacks the section $section"
+  done
 done
-grep -q 'Usage: kalvoinput prefix \[database_file\]' "$man" || problem "manual page lacks the usage line"
+gzip -dc "$man" | grep -q 'Usage: kalvoinput prefix \[database_file\]' ||
+  problem "manual page lacks the usage line"
 
 # The installed program: version, help, and a run of an installed example.
 out=$("$bin" --version) || problem "--version exit status not 0"
 [ "$out" = "diruderero $version" ] || problem "--version printed '$out', not 'diruderero $version'"
 "$bin" --help | grep -q '^Usage: diruderero prefix \[database_file\]$' || problem "--help lacks its usage line"
+out=$("$preview" --version) || problem "diruderero-preview --version exit status not 0"
+[ "$out" = "diruderero-preview $version" ] ||
+  problem "diruderero-preview --version printed '$out', not 'diruderero-preview $version'"
 run=$prefix/run
 cp -r "$doc/examples/flow_only" "$run"
 (cd "$run" && "$bin" flow_only >/dev/null 2>&1) || problem "the installed flow_only example did not run cleanly"
 [ "$(tail -n 2 "$run/flow_only.log" | head -n 1)" = "DIRUDERERO done." ] ||
   problem "the installed flow_only example's log does not end with DIRUDERERO done."
 
-[ $fail = 0 ] && echo "install: program, manual page, user guide and examples installed and working"
+[ $fail = 0 ] && echo "install: programs, manual pages, guides, copyright, changelog and examples installed and working"
 exit $fail

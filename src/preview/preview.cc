@@ -1,8 +1,12 @@
 #include "preview/preview.h"
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <string>
 
 #include "base/diagnostics.h"
+#include "base/output_file.h"
 #include "driver/driver.h"
 #include "preview/vtk_writer.h"
 
@@ -10,34 +14,117 @@ namespace dr {
 
 namespace {
 
-void write_one(run_context& rc, const model& m, const std::string& name,
-               bool (*writer)(FILE*, const model&)) {
-  FILE* f = std::fopen(name.c_str(), "w");
-  if (f == nullptr) {
+constexpr const char* usage_line = "Usage: diruderero-preview prefix [database_file]\n";
+
+constexpr const char* help_text =
+    "Usage: diruderero-preview prefix [database_file]\n"
+    "       diruderero-preview --help | --version\n"
+    "\n"
+    "Reads, accumulates and checks the flow and transport data file\n"
+    "prefix.trans.dat exactly as diruderero does, period by period, with the\n"
+    "same messages and the same echo in prefix.log, and writes VTK files of\n"
+    "the model for ParaView in the working directory instead of Kalvo.tmp:\n"
+    "for every simulation period n, prefix_n.vtr (the grid with its element,\n"
+    "node and boundary values), prefix_n.rivers.vtp (the river pieces),\n"
+    "prefix_n.wells.vtp (the well screens) and prefix_n.well_nodes.vtp (the\n"
+    "nodes the screens reach); and the collections prefix.pvd,\n"
+    "prefix.rivers.pvd, prefix.wells.pvd and prefix.well_nodes.pvd, which\n"
+    "give each period's file the period's end time.\n"
+    "\n"
+    "Arguments:\n"
+    "  prefix          names the files of the run, as for diruderero\n"
+    "  database_file   thermodynamic database that must exist unless the\n"
+    "                  model is FLOW_ONLY (default kalvo.dat)\n"
+    "  --help          print this help and exit\n"
+    "  --version       print the version and exit\n"
+    "\n"
+    "Exit status: 0 when the files are written; 1 on a wrong command line, a\n"
+    "file that can not be opened or written, or input errors (see prefix.log).\n"
+    "\n"
+    "Open the files with: paraview prefix.pvd prefix.rivers.pvd prefix.wells.pvd\n"
+    "See diruderero-preview(1) and the preview guide (preview.md).\n";
+
+// One preview file, written under a temporary name and put in place whole;
+// a file the run reads is never replaced.
+void write_one(run_context& rc, const std::string& name,
+               const std::function<bool(FILE*)>& writer) {
+  output_file out;
+  if (!out.open(name, output_file::on_signal::remove)) {
     error_msg(rc, format("Can't open preview file, %s.", name.c_str()), true);
   }
-  const bool written = writer(f, m);
-  if (std::fclose(f) != 0 || !written) {
-    error_msg(rc, format("Writing preview file, %s.", name.c_str()), true);
+  const bool written = writer(out.stream());
+  file_id target;
+  if (out.target_id(target)) {
+    for (const file_id& in : rc.inputs) {
+      if (in == target) {
+        out.discard();
+        error_msg(rc, format("Preview file, %s, is a file this run reads; it is not replaced.",
+                             name.c_str()),
+                  true);
+      }
+    }
+  }
+  if (!written || !out.commit()) {
+    const int why = out.error() != 0 ? out.error() : EIO;
+    out.discard();
+    error_msg(rc, format("Writing preview file, %s: %s.", name.c_str(), std::strerror(why)), true);
   }
   std::fprintf(rc.console, "\tPreview file: %s\n", name.c_str());
 }
 
-}  // namespace
-
-void write_preview(run_context& rc, model& m) {
-  write_one(rc, m, rc.prefix + ".vtr", write_grid_vtr);
-  write_one(rc, m, rc.prefix + ".rivers.vtp", write_rivers_vtp);
-  write_one(rc, m, rc.prefix + ".wells.vtp", write_wells_vtp);
+// The prefix without its directory: the collection names its files
+// relative to its own directory.
+std::string base_name(const std::string& prefix) {
+  const std::size_t slash = prefix.rfind('/');
+  return slash == std::string::npos ? prefix : prefix.substr(slash + 1);
 }
 
-int run_preview(int argc, char** argv, FILE* console) {
+}  // namespace
+
+void write_preview(run_context& rc, model& m, preview_periods& periods) {
+  struct kind {
+    const char* suffix;
+    const char* extension;
+    bool (*writer)(FILE*, const model&);
+  };
+  static constexpr kind kinds[] = {{"", ".vtr", write_grid_vtr},
+                                   {".rivers", ".vtp", write_rivers_vtp},
+                                   {".wells", ".vtp", write_wells_vtp},
+                                   {".well_nodes", ".vtp", write_well_nodes_vtp}};
+  const int period = rc.simulation_period + 1;
+  const std::string numbered = rc.prefix + "_" + std::to_string(period);
+  for (const kind& k : kinds) {
+    write_one(rc, numbered + k.suffix + k.extension,
+              [&](FILE* f) { return k.writer(f, m); });
+  }
+  periods.end_times.push_back(m.s.time_end.value * m.s.time_end.input_to_user);
+  const std::string base = base_name(rc.prefix);
+  for (const kind& k : kinds) {
+    std::vector<collection_entry> entries;
+    for (std::size_t p = 0; p < periods.end_times.size(); ++p) {
+      entries.push_back({periods.end_times[p],
+                         base + "_" + std::to_string(p + 1) + k.suffix + k.extension});
+    }
+    write_one(rc, rc.prefix + k.suffix + ".pvd",
+              [&](FILE* f) { return write_collection_pvd(f, entries); });
+  }
+}
+
+int run_preview(int argc, char** argv, FILE* console, FILE* out) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(help_text, out);
+    return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::fputs("diruderero-preview " DIRUDERERO_VERSION "\n", out);
+    return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
+  }
+  preview_periods periods;
   run_options options;
-  options.usage_line = "Usage: diruderero-preview prefix [database_file]\n";
+  options.usage_line = usage_line;
   options.data_file = false;
   options.output_progress = "Write preview...\n";
-  options.output = write_preview;
-  options.first_period_only = true;
+  options.output = [&periods](run_context& rc, model& m) { write_preview(rc, m, periods); };
   options.end_of_run = [](run_context& rc, model&) {
     if (rc.simulation_period == 0) {
       warning_msg(rc, format("No keyword data in %s; no preview files written.",

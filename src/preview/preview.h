@@ -1,9 +1,11 @@
 // The model preview, `diruderero-preview prefix [database_file]`: the
-// program's reading, accumulation and checks of the first simulation
-// period, then VTK files of the model in place of the data file.
+// program's reading, accumulation and checks of every simulation period,
+// then, for each period, VTK files of the model in place of the data file.
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "base/run_context.h"
 #include "model/model.h"
@@ -11,14 +13,22 @@
 namespace dr {
 
 // Runs the preview; returns the exit status (0, or 1 after input errors or
-// a file that could not be written). The echo goes to prefix.log, as in the
-// program, and holds the first period only; Kalvo.tmp is neither opened nor
-// touched.
-int run_preview(int argc, char** argv, FILE* console);
+// a file that could not be written). `--help` and `--version`, as the only
+// argument, print the help or the version on `out` instead. The echo goes
+// to prefix.log, as in the program; Kalvo.tmp is neither opened nor touched.
+int run_preview(int argc, char** argv, FILE* console, FILE* out);
 
-// The output stage of the preview: prefix.vtr, prefix.rivers.vtp and
-// prefix.wells.vtp in the working directory. A file that cannot be opened
-// or written is an error that stops the run.
-void write_preview(run_context& rc, model& m);
+// The end times of the periods written so far, in the UNITS time unit.
+struct preview_periods {
+  std::vector<double> end_times;
+};
+
+// The output stage of one period (period n = rc.simulation_period + 1):
+// prefix_n.vtr, prefix_n.rivers.vtp, prefix_n.wells.vtp and
+// prefix_n.well_nodes.vtp, then the collections prefix.pvd,
+// prefix.rivers.pvd, prefix.wells.pvd and prefix.well_nodes.pvd listing
+// every period so far with its end time. A file that cannot be opened or
+// written is an error that stops the run.
+void write_preview(run_context& rc, model& m, preview_periods& periods);
 
 }  // namespace dr

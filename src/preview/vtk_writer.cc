@@ -1,8 +1,10 @@
 #include "preview/vtk_writer.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,10 @@ class text_out {
     if (buf_.size() >= capacity) flush();
   }
   void value(double v) {
+    if (std::isnan(v)) {  // as VTK writes and reads it
+      buf_.append("NaN");
+      return;
+    }
     char tmp[32];
     auto r = std::to_chars(tmp, tmp + sizeof tmp, v);
     buf_.append(tmp, r.ptr);
@@ -111,7 +117,67 @@ void node_array(text_out& out, const char* type, const char* name, const model& 
   data_array(out, type, name, 1, m.cells.size(), [&](std::size_t i) { return value(m.cells[i]); });
 }
 
-double defined_or_zero(double v, int defined) { return defined ? v : 0.0; }
+constexpr double not_given = std::numeric_limits<double>::quiet_NaN();
+
+double defined_or_nan(double v, bool defined) { return defined ? v : not_given; }
+
+// A FieldData array of strings: VTK writes each as its character codes,
+// each string ended by a 0.
+void string_array(text_out& out, const char* name, const char* const* names, std::size_t count) {
+  out.text("      <Array type=\"String\" Name=\"");
+  out.text(name);
+  out.text("\" NumberOfTuples=\"");
+  out.value(static_cast<long long>(count));
+  out.text("\" format=\"ascii\">\n");
+  for (std::size_t i = 0; i < count; ++i) {
+    out.text(array_indent);
+    for (const char* c = names[i]; *c != '\0'; ++c) {
+      out.value(static_cast<int>(static_cast<unsigned char>(*c)));
+      out.text(" ");
+    }
+    out.text("0");
+    out.line_end();
+  }
+  out.text("      </Array>\n");
+}
+
+// Text for an XML attribute value.
+std::string attribute_text(std::string_view s) {
+  std::string out;
+  for (char c : s) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+// The elevation of the outer side of the leaky layer of a face, in the
+// vertical units: the node's own for an x or y face; for a z face, one
+// layer thickness above the node (top of the grid, or a node with an
+// active node below) or below it (bottom of the grid, or nothing active
+// below), as the data file places it.
+double leaky_elevation(const model& m, const cell& c, int face) {
+  const bc_face& f = c.bc_faces[face];
+  if (face != 2) return c.z;
+  if (!f.bc_thick_defined) return not_given;
+  double side;
+  if (c.iz == 0) {
+    side = -1;
+  } else if (c.iz == m.nz - 1) {
+    side = 1;
+  } else {
+    const std::size_t nx = static_cast<std::size_t>(m.nx);
+    const cell& below = m.cells[static_cast<std::size_t>(c.ix) + static_cast<std::size_t>(c.iy) * nx +
+                                static_cast<std::size_t>(c.iz - 1) * nx * static_cast<std::size_t>(m.ny)];
+    side = below.cell_active ? 1 : -1;
+  }
+  return c.z + side * f.bc_thick * m.units.leaky_thickness.input_to_si / m.units.vertical.input_to_si;
+}
 
 // A contour's vertices from its lowest (smallest x, then smallest y)
 // vertex, counter-clockwise, so that the file does not depend on where the
@@ -137,6 +203,36 @@ std::vector<point2> normalized_contour(const std::vector<point2>& c) {
 
 }  // namespace
 
+node_boundary boundary_of(const cell& c) {
+  node_boundary b;
+  if (!c.cell_active) return b;
+  if (c.bc_type == SPECIFIED) {
+    b.specified = true;
+    b.face_kind[0] = face_specified;
+    return b;
+  }
+  for (int d = 0; d < 3; ++d) {
+    const int t = c.bc_faces[d].bc_type;
+    if (t == FLUX) {
+      b.flux = true;
+      b.face_kind[d] = face_flux;
+    } else if (t == LEAKY) {
+      b.leaky = true;
+      b.face_kind[d] = face_leaky;
+    }
+  }
+  b.river = !c.river_polygons.empty() && c.bc_faces[2].bc_type != LEAKY;
+  return b;
+}
+
+int boundary_kind(const node_boundary& b) {
+  if (b.specified) return 1;
+  const int k = (b.flux ? 1 : 0) | (b.leaky ? 2 : 0) | (b.river ? 4 : 0);
+  // flux, leaky, river, then the pairs and all three
+  static constexpr int kind_of_set[8] = {0, 2, 3, 5, 4, 6, 7, 8};
+  return kind_of_set[k];
+}
+
 bool write_grid_vtr(FILE* f, const model& m) {
   text_out out(f);
   const int nx = m.grids[0].count_coord;
@@ -146,26 +242,94 @@ bool write_grid_vtr(FILE* f, const model& m) {
                        std::to_string(nz - 1);
   file_start(out, "RectilinearGrid");
   out.text("  <RectilinearGrid WholeExtent=\"" + extent + "\">\n");
+  // The names of the category values, for ParaView's annotations.
+  out.text("    <FieldData>\n");
+  string_array(out, "boundary_kind_names", boundary_kind_names, std::size(boundary_kind_names));
+  string_array(out, "bc_kind_names", face_kind_names, std::size(face_kind_names));
+  out.text("    </FieldData>\n");
   out.text("    <Piece Extent=\"" + extent + "\">\n");
+
+  std::vector<node_boundary> bounds;
+  bounds.reserve(m.cells.size());
+  for (const cell& c : m.cells) bounds.push_back(boundary_of(c));
+  auto node_bound = [&](const char* type, const char* name, auto value) {
+    data_array(out, type, name, 1, m.cells.size(),
+               [&](std::size_t i) { return value(m.cells[i], bounds[i]); });
+  };
 
   out.text("      <PointData>\n");
   node_array(out, "Int32", "node_active", m, [](const cell& c) { return c.cell_active; });
   node_array(out, "Float64", "initial_head", m,
-             [](const cell& c) { return defined_or_zero(c.ic_head, c.ic_head_defined); });
+             [](const cell& c) { return defined_or_nan(c.ic_head, c.ic_head_defined); });
   node_array(out, "Int32", "solution_i1", m,
              [](const cell& c) { return c.ic_solution_defined ? c.ic_solution.i1 : -1; });
   node_array(out, "Int32", "solution_i2", m,
              [](const cell& c) { return c.ic_solution_defined ? c.ic_solution.i2 : -1; });
   node_array(out, "Float64", "solution_f1", m, [](const cell& c) {
-    return defined_or_zero(c.ic_solution.f1, c.ic_solution_defined);
+    return defined_or_nan(c.ic_solution.f1, c.ic_solution_defined);
   });
-  node_array(out, "Int32", "bc_type", m, [](const cell& c) { return c.bc_type; });
-  node_array(out, "Int32", "bc_type_x_face", m,
-             [](const cell& c) { return c.bc_faces[0].bc_type; });
-  node_array(out, "Int32", "bc_type_y_face", m,
-             [](const cell& c) { return c.bc_faces[1].bc_type; });
-  node_array(out, "Int32", "bc_type_z_face", m,
-             [](const cell& c) { return c.bc_faces[2].bc_type; });
+  node_bound("Int32", "boundary_kind",
+             [](const cell&, const node_boundary& b) { return boundary_kind(b); });
+  node_bound("Int32", "specified_mask",
+             [](const cell&, const node_boundary& b) { return b.specified ? 1 : 0; });
+  node_bound("Int32", "flux_mask", [](const cell&, const node_boundary& b) { return b.flux ? 1 : 0; });
+  node_bound("Int32", "leaky_mask",
+             [](const cell&, const node_boundary& b) { return b.leaky ? 1 : 0; });
+  node_bound("Int32", "river_mask",
+             [](const cell&, const node_boundary& b) { return b.river ? 1 : 0; });
+  node_bound("Float64", "specified_head", [](const cell& c, const node_boundary& b) {
+    return b.specified ? defined_or_nan(c.bc_faces[0].bc_head, c.bc_faces[0].bc_head_defined)
+                       : not_given;
+  });
+  static const char* const faces[3] = {"x", "y", "z"};
+  for (int d = 0; d < 3; ++d) {
+    const std::string face = std::string("_") + faces[d] + "_face";
+    auto of_kind = [d](const node_boundary& b, int kind) { return b.face_kind[d] == kind; };
+    node_bound("Int32", ("bc_kind" + face).c_str(),
+               [d](const cell&, const node_boundary& b) { return b.face_kind[d]; });
+    node_bound("Float64", ("flux" + face).c_str(), [&](const cell& c, const node_boundary& b) {
+      const bc_face& s = c.bc_faces[d];
+      return of_kind(b, face_flux) ? defined_or_nan(s.bc_flux, s.bc_flux_defined) : not_given;
+    });
+    node_bound("Float64", ("leaky_head" + face).c_str(), [&](const cell& c, const node_boundary& b) {
+      const bc_face& s = c.bc_faces[d];
+      return of_kind(b, face_leaky) ? defined_or_nan(s.bc_head, s.bc_head_defined) : not_given;
+    });
+    node_bound("Float64", ("leaky_k" + face).c_str(), [&](const cell& c, const node_boundary& b) {
+      const bc_face& s = c.bc_faces[d];
+      return of_kind(b, face_leaky) ? defined_or_nan(s.bc_k, s.bc_k_defined) : not_given;
+    });
+    node_bound("Float64", ("leaky_thickness" + face).c_str(),
+               [&](const cell& c, const node_boundary& b) {
+                 const bc_face& s = c.bc_faces[d];
+                 return of_kind(b, face_leaky) ? defined_or_nan(s.bc_thick, s.bc_thick_defined)
+                                               : not_given;
+               });
+    node_bound("Float64", ("leaky_elevation" + face).c_str(),
+               [&](const cell& c, const node_boundary& b) {
+                 return of_kind(b, face_leaky) ? leaky_elevation(m, c, d) : not_given;
+               });
+    // The boundary solution of the face, where the face is a boundary.
+    auto solution = [d](const cell& c, const node_boundary& b) -> const mix* {
+      const bc_face& s = c.bc_faces[d];
+      return b.face_kind[d] != face_none && s.bc_solution_defined ? &s.bc_solution : nullptr;
+    };
+    node_bound("Int32", ("bc_solution_i1" + face).c_str(),
+               [&](const cell& c, const node_boundary& b) {
+                 const mix* x = solution(c, b);
+                 return x != nullptr ? x->i1 : -1;
+               });
+    node_bound("Int32", ("bc_solution_i2" + face).c_str(),
+               [&](const cell& c, const node_boundary& b) {
+                 const mix* x = solution(c, b);
+                 return x != nullptr ? x->i2 : -1;
+               });
+    node_bound("Float64", ("bc_solution_f1" + face).c_str(),
+               [&](const cell& c, const node_boundary& b) {
+                 const mix* x = solution(c, b);
+                 return x != nullptr ? x->f1 : not_given;
+               });
+  }
   node_array(out, "Int32", "print_chemistry", m, [](const cell& c) { return c.print_chem; });
   node_array(out, "Int32", "print_xyz_chemistry", m, [](const cell& c) { return c.print_xyz; });
   out.text("      </PointData>\n");
@@ -180,52 +344,95 @@ bool write_grid_vtr(FILE* f, const model& m) {
     out.text("      <CellData>\n");
     element_array(out, "Int32", "active", elements, [](const cell& c) { return c.elt_active; });
     element_array(out, "Float64", "porosity", elements,
-                  [](const cell& c) { return defined_or_zero(c.porosity, c.porosity_defined); });
+                  [](const cell& c) { return defined_or_nan(c.porosity, c.porosity_defined); });
     element_array(out, "Float64", "kx", elements,
-                  [](const cell& c) { return defined_or_zero(c.kx, c.kx_defined); });
+                  [](const cell& c) { return defined_or_nan(c.kx, c.kx_defined); });
     element_array(out, "Float64", "ky", elements,
-                  [](const cell& c) { return defined_or_zero(c.ky, c.ky_defined); });
+                  [](const cell& c) { return defined_or_nan(c.ky, c.ky_defined); });
     element_array(out, "Float64", "kz", elements,
-                  [](const cell& c) { return defined_or_zero(c.kz, c.kz_defined); });
+                  [](const cell& c) { return defined_or_nan(c.kz, c.kz_defined); });
     element_array(out, "Float64", "specific_storage", elements,
-                  [](const cell& c) { return defined_or_zero(c.storage, c.storage_defined); });
+                  [](const cell& c) { return defined_or_nan(c.storage, c.storage_defined); });
     element_array(out, "Float64", "longitudinal_dispersivity", elements, [](const cell& c) {
-      return defined_or_zero(c.alpha_long, c.alpha_long_defined);
+      return defined_or_nan(c.alpha_long, c.alpha_long_defined);
     });
     element_array(out, "Float64", "horizontal_dispersivity", elements, [](const cell& c) {
-      return defined_or_zero(c.alpha_horizontal, c.alpha_horizontal_defined);
+      return defined_or_nan(c.alpha_horizontal, c.alpha_horizontal_defined);
     });
     element_array(out, "Float64", "vertical_dispersivity", elements, [](const cell& c) {
-      return defined_or_zero(c.alpha_vertical, c.alpha_vertical_defined);
+      return defined_or_nan(c.alpha_vertical, c.alpha_vertical_defined);
     });
     out.text("      </CellData>\n");
   }
 
   out.text("      <Coordinates>\n");
-  static const char* const axis_names[3] = {"x", "y", "z"};
   for (int a = 0; a < 3; ++a) {
     const std::vector<double>& coord = m.grids[a].coord;
     const std::size_t count = static_cast<std::size_t>(m.grids[a].count_coord);
-    data_array(out, "Float64", axis_names[a], 1, count, [&](std::size_t i) { return coord[i]; });
+    data_array(out, "Float64", faces[a], 1, count, [&](std::size_t i) { return coord[i]; });
   }
   out.text("      </Coordinates>\n");
   out.text("    </Piece>\n  </RectilinearGrid>\n</VTKFile>\n");
   return out.flush();
 }
 
+namespace {
+
+// The values of a river piece, interpolated between the two points of its
+// segment with the piece's weight on the first.
+struct piece_values {
+  double head, bed_k, bed_thickness, bed_conductance, bottom;
+};
+
+piece_values values_of(const model& m, const river_polygon& rp) {
+  piece_values v{not_given, not_given, not_given, not_given, not_given};
+  if (rp.river < 0 || static_cast<std::size_t>(rp.river) >= m.rivers.size()) return v;
+  const river& r = m.rivers[static_cast<std::size_t>(rp.river)];
+  if (rp.point < 0 || rp.point + 1 >= r.count_points()) return v;
+  const river_point& p = r.points[static_cast<std::size_t>(rp.point)];
+  const river_point& q = r.points[static_cast<std::size_t>(rp.point + 1)];
+  const double w = rp.w;
+  auto between = [w](double a, bool a_given, double b, bool b_given) {
+    return a_given && b_given ? w * a + (1 - w) * b : not_given;
+  };
+  const units_set& u = m.units;
+  // The top of the river bottom: given, or the head less the depth.
+  auto bottom = [&u](const river_point& s) {
+    if (s.z_defined) return s.z;
+    if (!s.head_defined || !s.depth_defined) return not_given;
+    return (s.head * u.head.input_to_si - s.depth * u.vertical.input_to_si) / u.vertical.input_to_si;
+  };
+  v.head = between(p.head, p.head_defined, q.head, q.head_defined);
+  v.bed_k = between(p.k, p.k_defined, q.k, q.k_defined);
+  v.bed_thickness = between(p.thickness, p.thickness_defined, q.thickness, q.thickness_defined);
+  v.bottom = w * bottom(p) + (1 - w) * bottom(q);
+  // K A / b, in square horizontal units per time unit.
+  v.bed_conductance = v.bed_k * u.river_bed_k.input_to_si /
+                      (v.bed_thickness * u.river_bed_thickness.input_to_si) * rp.area *
+                      u.time.input_to_si;
+  return v;
+}
+
+}  // namespace
+
 bool write_rivers_vtp(FILE* f, const model& m) {
   struct piece_contour {
     const cell* c;
     const river_polygon* piece;
     std::vector<point2> vertices;
+    piece_values values;
+    bool leakage;
   };
   std::vector<piece_contour> contours;
   std::size_t points = 0;
   for (const cell& c : m.cells) {
+    if (c.river_polygons.empty()) continue;
+    const bool leakage = boundary_of(c).river;
     for (const river_polygon& rp : c.river_polygons) {
+      const piece_values values = values_of(m, rp);
       for (const std::vector<point2>& contour : rp.poly) {
         if (contour.size() < 3) continue;  // no polygon
-        contours.push_back({&c, &rp, normalized_contour(contour)});
+        contours.push_back({&c, &rp, normalized_contour(contour), values, leakage});
         points += contour.size();
       }
     }
@@ -249,6 +456,17 @@ bool write_rivers_vtp(FILE* f, const model& m) {
              [&](std::size_t i) { return contours[i].piece->point; });
   data_array(out, "Float64", "area", 1, n, [&](std::size_t i) { return contours[i].piece->area; });
   data_array(out, "Float64", "weight", 1, n, [&](std::size_t i) { return contours[i].piece->w; });
+  data_array(out, "Int32", "leakage", 1, n,
+             [&](std::size_t i) { return contours[i].leakage ? 1 : 0; });
+  data_array(out, "Float64", "head", 1, n, [&](std::size_t i) { return contours[i].values.head; });
+  data_array(out, "Float64", "bed_k", 1, n,
+             [&](std::size_t i) { return contours[i].values.bed_k; });
+  data_array(out, "Float64", "bed_thickness", 1, n,
+             [&](std::size_t i) { return contours[i].values.bed_thickness; });
+  data_array(out, "Float64", "bed_conductance", 1, n,
+             [&](std::size_t i) { return contours[i].values.bed_conductance; });
+  data_array(out, "Float64", "bottom", 1, n,
+             [&](std::size_t i) { return contours[i].values.bottom; });
   out.text("      </CellData>\n");
 
   out.text("      <Points>\n");
@@ -299,7 +517,10 @@ bool write_wells_vtp(FILE* f, const model& m) {
   out.text("      <CellData>\n");
   data_array(out, "Int32", "well", 1, n, [&](std::size_t i) { return screens[i].w->number; });
   data_array(out, "Float64", "rate", 1, n, [&](std::size_t i) {
-    return defined_or_zero(screens[i].w->q, screens[i].w->q_defined);
+    return defined_or_nan(screens[i].w->q, screens[i].w->q_defined);
+  });
+  data_array(out, "Int32", "solution", 1, n, [&](std::size_t i) {
+    return screens[i].w->solution_defined ? screens[i].w->solution : -1;
   });
   out.text("      </CellData>\n");
 
@@ -328,6 +549,72 @@ bool write_wells_vtp(FILE* f, const model& m) {
              [](std::size_t i) { return static_cast<long long>(2 * (i + 1)); });
   out.text("      </Lines>\n");
   out.text("    </Piece>\n  </PolyData>\n</VTKFile>\n");
+  return out.flush();
+}
+
+bool write_well_nodes_vtp(FILE* f, const model& m) {
+  struct reached {
+    const well* w;
+    const well_cell* wc;
+  };
+  std::vector<reached> nodes;
+  for (const well& w : m.wells) {
+    for (const well_cell& wc : w.well_cells) {
+      if (wc.cell >= 0 && static_cast<std::size_t>(wc.cell) < m.cells.size()) {
+        nodes.push_back({&w, &wc});
+      }
+    }
+  }
+  const std::size_t n = nodes.size();
+  auto node_of = [&](std::size_t i) -> const cell& {
+    return m.cells[static_cast<std::size_t>(nodes[i].wc->cell)];
+  };
+
+  text_out out(f);
+  file_start(out, "PolyData");
+  out.text("  <PolyData>\n    <Piece NumberOfPoints=\"" + std::to_string(n) + "\" NumberOfVerts=\"" +
+           std::to_string(n) +
+           "\" NumberOfLines=\"0\" NumberOfStrips=\"0\" NumberOfPolys=\"0\">\n");
+  out.text("      <CellData>\n");
+  data_array(out, "Int32", "well", 1, n, [&](std::size_t i) { return nodes[i].w->number; });
+  data_array(out, "Int32", "node", 1, n, [&](std::size_t i) { return nodes[i].wc->cell; });
+  data_array(out, "Float64", "fraction", 1, n,
+             [&](std::size_t i) { return nodes[i].wc->fraction; });
+  data_array(out, "Float64", "upper_length", 1, n,
+             [&](std::size_t i) { return nodes[i].wc->upper_length; });
+  data_array(out, "Float64", "lower_length", 1, n,
+             [&](std::size_t i) { return nodes[i].wc->lower_length; });
+  out.text("      </CellData>\n");
+
+  out.text("      <Points>\n");
+  data_array(out, "Float64", nullptr, 3, 3 * n, [&](std::size_t i) {
+    const cell& c = node_of(i / 3);
+    return i % 3 == 0 ? c.x : i % 3 == 1 ? c.y : c.z;
+  });
+  out.text("      </Points>\n");
+
+  out.text("      <Verts>\n");
+  data_array(out, "Int64", "connectivity", 1, n,
+             [](std::size_t i) { return static_cast<long long>(i); });
+  data_array(out, "Int64", "offsets", 1, n,
+             [](std::size_t i) { return static_cast<long long>(i + 1); });
+  out.text("      </Verts>\n");
+  out.text("    </Piece>\n  </PolyData>\n</VTKFile>\n");
+  return out.flush();
+}
+
+bool write_collection_pvd(FILE* f, const std::vector<collection_entry>& entries) {
+  text_out out(f);
+  file_start(out, "Collection");
+  out.text("  <Collection>\n");
+  for (const collection_entry& e : entries) {
+    out.text("    <DataSet timestep=\"");
+    out.value(e.time);
+    out.text("\" group=\"\" part=\"0\" file=\"");
+    out.text(attribute_text(e.file));
+    out.text("\"/>\n");
+  }
+  out.text("  </Collection>\n</VTKFile>\n");
   return out.flush();
 }
 

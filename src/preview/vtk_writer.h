@@ -1,74 +1,59 @@
 // VTK XML files of the model preview, for ParaView or any VTK reader: the
 // grid with its element and node values (RectilinearGrid, .vtr), the river
-// pieces (PolyData polygons, .vtp) and the well screens (PolyData lines,
-// .vtp). Every data array is written as text (format="ascii"), values
-// separated by blanks, in the shortest decimal form that reads back to the
-// same double.
+// pieces (PolyData polygons, .vtp), the well screens (PolyData lines, .vtp),
+// the nodes the screens reach (PolyData vertices, .vtp), and the collection
+// that lists each period's file with the period's end time (.pvd). Every
+// data array is written as text (format="ascii"), values separated by
+// blanks, in the shortest decimal form that reads back to the same double;
+// a value that was never given is NaN, an integer that was never given -1.
 //
 // Everything is in the user's units, as the model holds it before the data
-// file converts it:
-// - coordinates: x and y in the horizontal grid units, z in the vertical
-//   grid units (the two may differ: the picture is then stretched);
-// - element arrays (CellData of the .vtr, one value per element, x fastest,
-//   then y, then z, as VTK orders the cells of a rectilinear grid):
-//     active                     MEDIA -active, 1 active, 0 inactive
-//     porosity                   dimensionless
-//     kx, ky, kz                 hydraulic conductivity K, in the UNITS
-//                                -hydraulic_conductivity units
-//     specific_storage           in the UNITS -specific_storage units
-//     longitudinal_dispersivity, horizontal_dispersivity,
-//     vertical_dispersivity      in the UNITS -dispersivity units
-// - node arrays (PointData of the .vtr, one value per node in node-number
-//   order, x fastest):
-//     node_active                1 when the node is a corner of an active
-//                                element
-//     initial_head               in the UNITS -head units
-//     solution_i1, solution_i2   initial solution numbers, -1 for none
-//     solution_f1                fraction of solution_i1
-//     bc_type                    the node's boundary kind
-//     bc_type_x_face, bc_type_y_face, bc_type_z_face
-//                                the boundary kind of each face slot (a
-//                                specified value uses the x slot)
-//     print_chemistry            PRINT_LOCATIONS -chemistry flag
-//     print_xyz_chemistry        PRINT_LOCATIONS -xyz_chemistry flag
-//   Boundary kinds are the program's codes: 2 none, 8 specified value,
-//   9 flux, 10 leaky.
-// - river pieces (.rivers.vtp, one polygon per contour of each piece, at
-//   the elevation of the top node layer, in node-number order and in each
-//   node's list order):
-//     node                       number of the top-layer node whose cell
-//                                holds the piece (0-based, the point id of
-//                                the node in the .vtr)
-//     river                      position of the river in the input, from 0
-//     river_number               the number on the river's RIVER line (-1
-//                                when none)
-//     segment                    first point of the segment, from 0 (the
-//                                segment runs to the next point)
-//     area                       plan area of the whole piece, in square
-//                                horizontal grid units
-//     weight                     weight of the segment's first point
-// - well screens (.wells.vtp, one vertical line per screened interval, from
-//   its bottom to its top, in well order and, per well, lowest top first):
-//     well                       the well number
-//     rate                       in the UNITS -well_pumpage units, as given
-//                                (positive for injection)
-//
-// A value the model does not hold (never given: only on inactive elements
-// and nodes, or a value the run does not need, such as the dispersivities
-// of a flow-only model) is written as 0; an initial solution that was never
-// given as -1, -1, 0.
+// file converts it: x and y in the horizontal grid units, z and every
+// elevation and length along z in the vertical grid units, each value in
+// its UNITS unit. docs/preview.md lists every array.
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "model/model.h"
 
 namespace dr {
+
+// The boundary kinds of a node as the simulator gets them: only active
+// nodes carry boundaries; a specified-value node is only that (its flux or
+// leaky faces are not boundaries); a node gets river leakage when river
+// pieces lie in its cell and its z face is not leaky.
+struct node_boundary {
+  bool specified = false, flux = false, leaky = false, river = false;
+  int face_kind[3] = {0, 0, 0};  // of each face slot, a face_kind value
+};
+
+// Categories of one face slot and of a node, with their names.
+enum face_kind : int { face_none = 0, face_specified = 1, face_flux = 2, face_leaky = 3 };
+inline constexpr const char* face_kind_names[] = {"none", "specified", "flux", "leaky"};
+// 0 none, 1 specified, 2 flux, 3 leaky, 4 river, then the combinations.
+inline constexpr const char* boundary_kind_names[] = {
+    "none",       "specified",  "flux",        "leaky",           "river",
+    "flux+leaky", "flux+river", "leaky+river", "flux+leaky+river"};
+
+node_boundary boundary_of(const cell& c);
+int boundary_kind(const node_boundary& b);
 
 // Each writer writes the whole file to `f` and returns false when writing
 // failed (the stream's error indicator is set); it does not close `f`.
 bool write_grid_vtr(FILE* f, const model& m);
 bool write_rivers_vtp(FILE* f, const model& m);
 bool write_wells_vtp(FILE* f, const model& m);
+bool write_well_nodes_vtp(FILE* f, const model& m);
+
+// One data set of a collection: the time it shows and its file name,
+// relative to the collection's directory.
+struct collection_entry {
+  double time = 0;
+  std::string file;
+};
+bool write_collection_pvd(FILE* f, const std::vector<collection_entry>& entries);
 
 }  // namespace dr

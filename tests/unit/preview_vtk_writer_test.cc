@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -161,6 +163,20 @@ std::unique_ptr<xml_node> write_and_parse(writer_fn writer, const model& m) {
 
 std::vector<double> ints(std::initializer_list<double> v) { return v; }
 
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// Equal values, NaN where NaN is expected.
+void expect_same(const std::vector<double>& actual, const std::vector<double>& expected) {
+  ASSERT_EQ(actual.size(), expected.size());
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (std::isnan(expected[i])) {
+      EXPECT_TRUE(std::isnan(actual[i])) << "value " << i << " is " << actual[i] << ", not NaN";
+    } else {
+      EXPECT_EQ(actual[i], expected[i]) << "value " << i;
+    }
+  }
+}
+
 // 3 x 2 x 2 nodes (x 0 10 30, y 0 5, z 0 2): 12 nodes, 2 elements.
 model small_grid() {
   model m;
@@ -198,12 +214,34 @@ TEST(PreviewGrid, ExtentCoordinatesAndArrayLengths) {
 
   const xml_node* points = piece->child("PointData");
   ASSERT_NE(points, nullptr);
-  const std::vector<std::string> point_names = {
-      "node_active",    "initial_head",    "solution_i1",        "solution_i2",
-      "solution_f1",    "bc_type",         "bc_type_x_face",     "bc_type_y_face",
-      "bc_type_z_face", "print_chemistry", "print_xyz_chemistry"};
-  EXPECT_EQ(points->names(), point_names);
+  std::vector<std::string> point_names = {
+      "node_active",  "initial_head",   "solution_i1", "solution_i2", "solution_f1",
+      "boundary_kind", "specified_mask", "flux_mask",  "leaky_mask",  "river_mask",
+      "specified_head"};
+  for (const char* face : {"x", "y", "z"}) {
+    for (const char* a : {"bc_kind", "flux", "leaky_head", "leaky_k", "leaky_thickness",
+                          "leaky_elevation", "bc_solution_i1", "bc_solution_i2",
+                          "bc_solution_f1"}) {
+      point_names.push_back(std::string(a) + "_" + face + "_face");
+    }
+  }
+  point_names.push_back("print_chemistry");
+  point_names.push_back("print_xyz_chemistry");
   for (const std::string& n : point_names) EXPECT_EQ(points->array(n)->values().size(), 12u) << n;
+
+  // The names of the categories, as VTK writes strings: character codes,
+  // each name ended by a 0.
+  const xml_node* field = g->child("FieldData");
+  ASSERT_NE(field, nullptr);
+  ASSERT_EQ(field->children.size(), 2u);
+  const xml_node* names = field->children[1].get();
+  EXPECT_EQ(names->attributes.at("Name"), "bc_kind_names");
+  EXPECT_EQ(names->attributes.at("type"), "String");
+  EXPECT_EQ(names->attributes.at("NumberOfTuples"), "4");
+  std::string decoded;
+  for (double v : names->values()) decoded += v == 0 ? '|' : static_cast<char>(v);
+  EXPECT_EQ(decoded, "none|specified|flux|leaky|");
+  EXPECT_EQ(field->children[0]->attributes.at("NumberOfTuples"), "9");
 
   const xml_node* cells = piece->child("CellData");
   ASSERT_NE(cells, nullptr);
@@ -222,16 +260,9 @@ TEST(PreviewGrid, ExtentCoordinatesAndArrayLengths) {
 
 TEST(PreviewGrid, NodeValuesInNodeOrderAndUndefinedValues) {
   model m = small_grid();
-  m.cells[3].ic_head_defined = 0;      // never given: 0
-  m.cells[4].ic_solution_defined = 0;  // never given: -1 -1 0
+  m.cells[3].ic_head_defined = 0;      // never given: NaN
+  m.cells[4].ic_solution_defined = 0;  // never given: -1 -1 NaN
   m.cells[5].cell_active = 0;
-  m.cells[0].bc_type = SPECIFIED;
-  m.cells[0].bc_faces[0].bc_type = SPECIFIED;
-  m.cells[7].bc_type = FLUX;
-  m.cells[7].bc_faces[2].bc_type = FLUX;
-  m.cells[8].bc_type = LEAKY;
-  m.cells[8].bc_faces[1].bc_type = LEAKY;
-  m.cells[8].bc_faces[2].bc_type = FLUX;
   m.cells[9].print_chem = 0;
   m.cells[10].print_xyz = 0;
   m.cells[11].ic_head = 0.1;  // shortest form that reads back exactly
@@ -240,18 +271,96 @@ TEST(PreviewGrid, NodeValuesInNodeOrderAndUndefinedValues) {
   ASSERT_NE(root, nullptr);
   const xml_node* p = root->child("RectilinearGrid")->child("Piece")->child("PointData");
   EXPECT_EQ(p->array("node_active")->values(), ints({1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1}));
-  EXPECT_EQ(p->array("initial_head")->values(),
-            ints({100, 101, 102, 0, 104, 105, 106, 107, 108, 109, 110, 0.1}));
+  expect_same(p->array("initial_head")->values(),
+              {100, 101, 102, nan, 104, 105, 106, 107, 108, 109, 110, 0.1});
   EXPECT_EQ(p->array("solution_i1")->values(), ints({1, 1, 1, 1, -1, 1, 1, 1, 1, 1, 1, 1}));
   EXPECT_EQ(p->array("solution_i2")->values(), ints({2, 2, 2, 2, -1, 2, 2, 2, 2, 2, 2, 2}));
-  EXPECT_EQ(p->array("solution_f1")->values(),
-            ints({0.25, 0.25, 0.25, 0.25, 0, 0.25, 0.25, 0.25, 0.25, 0.25, 0.25, 0.25}));
-  EXPECT_EQ(p->array("bc_type")->values(), ints({8, 2, 2, 2, 2, 2, 2, 9, 10, 2, 2, 2}));
-  EXPECT_EQ(p->array("bc_type_x_face")->values(), ints({8, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2, 2}));
-  EXPECT_EQ(p->array("bc_type_y_face")->values(), ints({2, 2, 2, 2, 2, 2, 2, 2, 10, 2, 2, 2}));
-  EXPECT_EQ(p->array("bc_type_z_face")->values(), ints({2, 2, 2, 2, 2, 2, 2, 9, 9, 2, 2, 2}));
+  expect_same(p->array("solution_f1")->values(),
+              {0.25, 0.25, 0.25, 0.25, nan, 0.25, 0.25, 0.25, 0.25, 0.25, 0.25, 0.25});
   EXPECT_EQ(p->array("print_chemistry")->values(), ints({1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1, 1}));
   EXPECT_EQ(p->array("print_xyz_chemistry")->values(), ints({1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 0, 1}));
+}
+
+// Boundary kinds and values as the simulator gets them: on active nodes
+// only; a specified-value node is nothing else; river leakage where pieces
+// lie and the z face is not leaky. 3 x 2 x 2 nodes: 0 1 2 / 3 4 5 on the
+// bottom (z 0), 6 7 8 / 9 10 11 on the top (z 2).
+TEST(PreviewGrid, BoundaryKindsMasksAndValues) {
+  model m = small_grid();
+  m.units.vertical.input_to_si = 0.5;         // half a metre
+  m.units.leaky_thickness.input_to_si = 1.0;  // metres
+  auto face = [&](int node, int d) -> bc_face& { return m.cells[node].bc_faces[d]; };
+  // 0: specified, head and solution given; its z face says flux, which
+  // the simulator ignores.
+  m.cells[0].bc_type = SPECIFIED;
+  face(0, 0) = {SPECIFIED, ASSOCIATED, UNDEFINED, true, false, false, false, true,
+                7.5, 0, 0, 0, {3, -1, 1}};
+  face(0, 2).bc_type = FLUX, face(0, 2).bc_flux = 4, face(0, 2).bc_flux_defined = true;
+  // 1: specified without a head (the checks report it): NaN.
+  m.cells[1].bc_type = SPECIFIED;
+  face(1, 0).bc_type = SPECIFIED;
+  face(1, 0).bc_head = 99;
+  // 7: flux on z, leaky on y (a top node, z face flux, so no leaky z).
+  m.cells[7].bc_type = LEAKY;
+  face(7, 2).bc_type = FLUX, face(7, 2).bc_flux = -0.002, face(7, 2).bc_flux_defined = true;
+  face(7, 1) = {LEAKY, ASSOCIATED, UNDEFINED, true, false, true, true, true,
+                12, 0, 0.3, 2, {4, 5, 0.75}};
+  // 8: leaky z face on the top layer: the layer lies above the node, at
+  // 2 + 2 m (4 vertical units) = 6; the river pieces of the node are no
+  // leakage boundary then.
+  m.cells[8].bc_type = LEAKY;
+  face(8, 2) = {LEAKY, ASSOCIATED, UNDEFINED, true, false, true, true, false,
+                11, 0, 0.1, 2, {}};
+  m.cells[8].river_polygons.resize(1);
+  // 2: leaky z face on the bottom layer: below the node, at 0 - 1 m (2
+  // vertical units) = -2.
+  m.cells[2].bc_type = LEAKY;
+  face(2, 2) = {LEAKY, ASSOCIATED, UNDEFINED, false, false, true, true, false,
+                0, 0, 0.1, 1, {}};
+  // 10: river and flux; 11: river only; 5: inactive, with a flux face.
+  m.cells[10].river_polygons.resize(2);
+  face(10, 2).bc_type = FLUX;  // flux not given: NaN
+  m.cells[11].river_polygons.resize(1);
+  m.cells[5].cell_active = 0;
+  m.cells[5].bc_type = FLUX;
+  face(5, 0).bc_type = FLUX, face(5, 0).bc_flux = 1, face(5, 0).bc_flux_defined = true;
+
+  auto root = write_and_parse(write_grid_vtr, m);
+  ASSERT_NE(root, nullptr);
+  const xml_node* p = root->child("RectilinearGrid")->child("Piece")->child("PointData");
+  //                                  0  1  2  3  4  5  6  7  8  9 10 11
+  EXPECT_EQ(p->array("boundary_kind")->values(), ints({1, 1, 3, 0, 0, 0, 0, 5, 3, 0, 6, 4}));
+  EXPECT_EQ(p->array("specified_mask")->values(), ints({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(p->array("flux_mask")->values(), ints({0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0}));
+  EXPECT_EQ(p->array("leaky_mask")->values(), ints({0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0}));
+  EXPECT_EQ(p->array("river_mask")->values(), ints({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 1}));
+  EXPECT_EQ(p->array("bc_kind_x_face")->values(), ints({1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(p->array("bc_kind_y_face")->values(), ints({0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0}));
+  EXPECT_EQ(p->array("bc_kind_z_face")->values(), ints({0, 0, 3, 0, 0, 0, 0, 2, 3, 0, 2, 0}));
+  const double _ = nan;
+  expect_same(p->array("specified_head")->values(), {7.5, _, _, _, _, _, _, _, _, _, _, _});
+  expect_same(p->array("flux_x_face")->values(), {_, _, _, _, _, _, _, _, _, _, _, _});
+  expect_same(p->array("flux_z_face")->values(), {_, _, _, _, _, _, _, -0.002, _, _, _, _});
+  expect_same(p->array("leaky_head_y_face")->values(), {_, _, _, _, _, _, _, 12, _, _, _, _});
+  expect_same(p->array("leaky_k_y_face")->values(), {_, _, _, _, _, _, _, 0.3, _, _, _, _});
+  expect_same(p->array("leaky_thickness_y_face")->values(),
+              {_, _, _, _, _, _, _, 2, _, _, _, _});
+  // An x or y face: the node's own elevation.
+  expect_same(p->array("leaky_elevation_y_face")->values(),
+              {_, _, _, _, _, _, _, 2, _, _, _, _});
+  expect_same(p->array("leaky_head_z_face")->values(), {_, _, _, _, _, _, _, _, 11, _, _, _});
+  expect_same(p->array("leaky_elevation_z_face")->values(),
+              {_, _, -2, _, _, _, _, _, 6, _, _, _});
+  EXPECT_EQ(p->array("bc_solution_i1_x_face")->values(),
+            ints({3, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1}));
+  expect_same(p->array("bc_solution_f1_x_face")->values(), {1, _, _, _, _, _, _, _, _, _, _, _});
+  EXPECT_EQ(p->array("bc_solution_i2_y_face")->values(),
+            ints({-1, -1, -1, -1, -1, -1, -1, 5, -1, -1, -1, -1}));
+  expect_same(p->array("bc_solution_f1_y_face")->values(),
+              {_, _, _, _, _, _, _, 0.75, _, _, _, _});
+  // No solution given on the z faces.
+  EXPECT_EQ(p->array("bc_solution_i1_z_face")->values(), ints({-1, -1, -1, -1, -1, -1, -1, -1,
+                                                               -1, -1, -1, -1}));
 }
 
 TEST(PreviewGrid, ElementValuesInVtkCellOrder) {
@@ -275,7 +384,7 @@ TEST(PreviewGrid, ElementValuesInVtkCellOrder) {
     c.alpha_vertical = 0.05, c.alpha_vertical_defined = 1;
   }
   m.cells[1].elt_active = 0;
-  m.cells[3].kz_defined = 0;  // never given: 0
+  m.cells[3].kz_defined = 0;  // never given: NaN
   m.cells[4].alpha_vertical_defined = 0;
   // Values on a node that is no element's corner are not element values.
   m.cells[2].kx = 99, m.cells[2].kx_defined = 1;
@@ -287,12 +396,12 @@ TEST(PreviewGrid, ElementValuesInVtkCellOrder) {
   EXPECT_EQ(c->array("active")->values(), ints({1, 0, 1, 1}));
   EXPECT_EQ(c->array("kx")->values(), ints({10, 11, 12, 13}));
   EXPECT_EQ(c->array("ky")->values(), ints({20, 21, 22, 23}));
-  EXPECT_EQ(c->array("kz")->values(), ints({30, 31, 0, 33}));
+  expect_same(c->array("kz")->values(), {30, 31, nan, 33});
   EXPECT_EQ(c->array("porosity")->values(), ints({0.1, 0.2, 0.30000000000000004, 0.4}));
   EXPECT_EQ(c->array("specific_storage")->values(), ints({1e-5, 1e-5, 1e-5, 1e-5}));
   EXPECT_EQ(c->array("longitudinal_dispersivity")->values(), ints({5, 5, 5, 5}));
   EXPECT_EQ(c->array("horizontal_dispersivity")->values(), ints({0.5, 0.5, 0.5, 0.5}));
-  EXPECT_EQ(c->array("vertical_dispersivity")->values(), ints({0.05, 0.05, 0.05, 0}));
+  expect_same(c->array("vertical_dispersivity")->values(), {0.05, 0.05, 0.05, nan});
 }
 
 TEST(PreviewGrid, SingleNodeAxisHasNoElementArrays) {
@@ -384,7 +493,8 @@ TEST(PreviewWells, ScreensAsVerticalLines) {
   well w2;
   w2.number = 1;
   w2.x = 12, w2.y = 18;
-  w2.q = 9, w2.q_defined = false;  // never given: 0
+  w2.q = 9, w2.q_defined = false;  // never given: NaN
+  w2.solution = 4, w2.solution_defined = true;
   w2.elevation_intervals = {{4, 0}};
   well w3;  // no screen: no line
   w3.number = 5;
@@ -398,7 +508,8 @@ TEST(PreviewWells, ScreensAsVerticalLines) {
   EXPECT_EQ(piece->attributes.at("NumberOfPolys"), "0");
   const xml_node* c = piece->child("CellData");
   EXPECT_EQ(c->array("well")->values(), ints({3, 3, 1}));
-  EXPECT_EQ(c->array("rate")->values(), ints({-0.5, -0.5, 0}));
+  expect_same(c->array("rate")->values(), {-0.5, -0.5, nan});
+  EXPECT_EQ(c->array("solution")->values(), ints({-1, -1, 4}));
   EXPECT_EQ(piece->child("Points")->child("DataArray")->values(),
             ints({2.5, 7.5, 0.5, 2.5, 7.5, 1,  //
                   2.5, 7.5, 2, 2.5, 7.5, 3.5,  //
@@ -406,6 +517,107 @@ TEST(PreviewWells, ScreensAsVerticalLines) {
   const xml_node* lines = piece->child("Lines");
   EXPECT_EQ(lines->array("connectivity")->values(), ints({0, 1, 2, 3, 4, 5}));
   EXPECT_EQ(lines->array("offsets")->values(), ints({2, 4, 6}));
+}
+
+// The values of a piece between the two points of its segment, with the
+// piece's weight on the first point.
+TEST(PreviewRivers, PieceValuesInterpolatedBetweenItsPoints) {
+  model m = river_model();
+  m.units.head.input_to_si = 1;               // m
+  m.units.vertical.input_to_si = 0.5;         // half metres
+  m.units.river_bed_k.input_to_si = 1e-5;     // m/s per unit
+  m.units.river_bed_thickness.input_to_si = 2;  // two metres per unit
+  m.units.time.input_to_si = 1000;            // seconds per time unit
+  river& r = m.rivers[0];
+  r.points.resize(3);
+  river_point& p0 = r.points[0];
+  p0.head = 10, p0.head_defined = true;
+  p0.k = 4, p0.k_defined = true;
+  p0.thickness = 1, p0.thickness_defined = true;
+  p0.z = 3, p0.z_defined = true;  // bottom given: 3
+  river_point& p1 = r.points[1];
+  p1.head = 12, p1.head_defined = true;
+  p1.k = 8, p1.k_defined = true;
+  p1.thickness = 3, p1.thickness_defined = true;
+  p1.depth = 4, p1.depth_defined = true;  // bottom (12 m - 2 m) / 0.5 = 20
+  river_point& p2 = r.points[2];           // nothing given
+  // Node 13: segment 0, a quarter on the first point; node 14: segment 1,
+  // whose end point has no values.
+  river_polygon a;
+  a.poly = {{{10, 10}, {15, 10}, {15, 15}}};
+  a.area = 12.5, a.river = 0, a.point = 0, a.w = 0.25;
+  m.cells[13].river_polygons.push_back(a);
+  river_polygon b = a;
+  b.point = 1, b.w = 0.5;
+  m.cells[14].river_polygons.push_back(b);
+  (void)p2;
+  // Node 16 is a specified-value node: its piece gives no leakage.
+  river_polygon c = a;
+  m.cells[16].river_polygons.push_back(c);
+  m.cells[16].bc_type = SPECIFIED;
+
+  auto root = write_and_parse(write_rivers_vtp, m);
+  ASSERT_NE(root, nullptr);
+  const xml_node* d = root->child("PolyData")->child("Piece")->child("CellData");
+  EXPECT_EQ(d->array("node")->values(), ints({13, 14, 16}));
+  EXPECT_EQ(d->array("leakage")->values(), ints({1, 1, 0}));
+  expect_same(d->array("head")->values(), {0.25 * 10 + 0.75 * 12, nan, 11.5});
+  expect_same(d->array("bed_k")->values(), {0.25 * 4 + 0.75 * 8, nan, 7});
+  expect_same(d->array("bed_thickness")->values(), {0.25 * 1 + 0.75 * 3, nan, 2.5});
+  expect_same(d->array("bottom")->values(), {0.25 * 3 + 0.75 * 20, nan, 15.75});
+  // K / b * area * seconds of the time unit: 7e-5 m/s / 5 m * 12.5 * 1000.
+  const std::vector<double> conductance = d->array("bed_conductance")->values();
+  ASSERT_EQ(conductance.size(), 3u);
+  EXPECT_DOUBLE_EQ(conductance[0], 7e-5 / 5 * 12.5 * 1000);
+  EXPECT_TRUE(std::isnan(conductance[1]));
+}
+
+// One vertex per node a well's screens reach, at the node, with the
+// share of the node's extent screened and the lengths above and below it.
+TEST(PreviewWells, ScreenedNodesAsVertices) {
+  model m = river_model();
+  well w1;
+  w1.number = 3;
+  w1.well_cells = {{4, 0.5, 1, 0}, {13, 0.25, 0, 0.5}};
+  well w2;  // no node reached
+  w2.number = 1;
+  well w3;
+  w3.number = 8;
+  w3.well_cells = {{8, 1, 2, 2}};
+  m.wells = {w1, w2, w3};
+
+  auto root = write_and_parse(write_well_nodes_vtp, m);
+  ASSERT_NE(root, nullptr);
+  const xml_node* piece = root->child("PolyData")->child("Piece");
+  EXPECT_EQ(piece->attributes.at("NumberOfPoints"), "3");
+  EXPECT_EQ(piece->attributes.at("NumberOfVerts"), "3");
+  const xml_node* c = piece->child("CellData");
+  EXPECT_EQ(c->array("well")->values(), ints({3, 3, 8}));
+  EXPECT_EQ(c->array("node")->values(), ints({4, 13, 8}));
+  EXPECT_EQ(c->array("fraction")->values(), ints({0.5, 0.25, 1}));
+  EXPECT_EQ(c->array("upper_length")->values(), ints({1, 0, 2}));
+  EXPECT_EQ(c->array("lower_length")->values(), ints({0, 0.5, 2}));
+  // Nodes 4 (10, 10, 0), 13 (10, 10, 4) and 8 (20, 20, 0).
+  EXPECT_EQ(piece->child("Points")->child("DataArray")->values(),
+            ints({10, 10, 0, 10, 10, 4, 20, 20, 0}));
+  EXPECT_EQ(piece->child("Verts")->array("offsets")->values(), ints({1, 2, 3}));
+}
+
+TEST(PreviewCollection, OneDataSetPerPeriodWithItsTime) {
+  captured_stream out;
+  ASSERT_TRUE(write_collection_pvd(out.file(), {{30, "m_1.vtr"}, {60.5, "m_2.vtr"},
+                                                 {1e9, "a&b\"<c>_3.vtr"}}));
+  auto root = xml_reader(out.text()).parse();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->attributes.at("type"), "Collection");
+  const xml_node* c = root->child("Collection");
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->children.size(), 3u);
+  EXPECT_EQ(c->children[0]->attributes.at("timestep"), "30");
+  EXPECT_EQ(c->children[0]->attributes.at("file"), "m_1.vtr");
+  EXPECT_EQ(c->children[1]->attributes.at("timestep"), "60.5");
+  EXPECT_EQ(c->children[2]->attributes.at("timestep"), "1e+09");
+  EXPECT_EQ(c->children[2]->attributes.at("file"), "a&amp;b&quot;&lt;c&gt;_3.vtr");
 }
 
 // A stream that cannot take the file: the writers report it.

@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# Builds the Debian package of a build with cpack and checks it: the
+# version agrees everywhere (the programs' --version, the package, the
+# Debian changelog, CHANGELOG.md), every program has its compressed manual
+# page, the copyright file is machine-readable, the compressed files carry
+# no name or time stamp, and lintian prints nothing (no error, no warning).
+# Exit status 77 (skipped) where dpkg-deb or lintian is not installed.
+#
+#   check_package.sh CPACK BUILD_DIR SOURCE_DIR VERSION
+set -uo pipefail
+cpack=$1
+build=$2
+source=$3
+version=$4
+for tool in dpkg-deb lintian; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "SKIPPED: $tool is not installed (Debian: apt-get install dpkg lintian)"
+    exit 77
+  fi
+done
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+fail=0
+problem() { echo "package: $1"; fail=1; }
+
+if ! "$cpack" --config "$build/CPackConfig.cmake" -B "$scratch/out" >"$scratch/cpack.txt" 2>&1; then
+  cat "$scratch/cpack.txt"
+  echo "package: cpack failed"
+  exit 1
+fi
+debs=("$scratch"/out/diruderero_"$version"_*.deb)
+if [ ! -f "${debs[0]}" ]; then
+  ls "$scratch/out"
+  echo "package: no diruderero_${version}_*.deb"
+  exit 1
+fi
+deb=${debs[0]}
+
+# The control fields.
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || problem "package version $(dpkg-deb -f "$deb" Version)"
+[ "$(dpkg-deb -f "$deb" Maintainer)" = "DIRUDERERO developers <developers@diruderero.org>" ] ||
+  problem "maintainer $(dpkg-deb -f "$deb" Maintainer)"
+
+# The files.
+root=$scratch/root
+dpkg-deb -x "$deb" "$root"
+doc=$root/usr/share/doc/diruderero
+programs=()
+for bin in "$root"/usr/bin/*; do programs+=("$(basename "$bin")"); done
+[ ${#programs[@]} -ge 2 ] || problem "programs in usr/bin: ${programs[*]}"
+for p in "${programs[@]}"; do
+  [ -f "$root/usr/share/man/man1/$p.1.gz" ] || problem "no manual page usr/share/man/man1/$p.1.gz"
+  out=$("$root/usr/bin/$p" --version) || problem "$p --version exit status not 0"
+  [ "$out" = "$p $version" ] || problem "$p --version printed '$out'"
+done
+[ -f "$doc/copyright" ] || problem "no usr/share/doc/diruderero/copyright"
+head -n 1 "$doc/copyright" |
+  grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+  problem "the copyright file is not in the machine-readable format"
+grep -q '^License: BSD-3-Clause$' "$doc/copyright" || problem "the copyright file names no BSD-3-Clause"
+[ -f "$doc/changelog.gz" ] || problem "no usr/share/doc/diruderero/changelog.gz"
+first=$(gzip -dc "$doc/changelog.gz" | head -n 1)
+[ "$first" = "diruderero ($version) unstable; urgency=medium" ] ||
+  problem "the Debian changelog begins with '$first'"
+grep -q "^## $version " "$source/CHANGELOG.md" || problem "CHANGELOG.md has no section $version"
+# gzip -9n: no file name, no time stamp (flags and mtime 0), best compression.
+for gz in "$doc/changelog.gz" "$root"/usr/share/man/man1/*.gz; do
+  header=$(od -An -tx1 -N9 "$gz" | tr -d ' \n')
+  [ "$header" = 1f8b08000000000002 ] ||
+    problem "$(basename "$gz") is not compressed with gzip -9n (header $header)"
+done
+# Modes: directories 755, programs 755, everything else 644.
+while read -r mode path; do
+  case $mode in
+    d*) [ "$mode" = drwxr-xr-x ] || problem "directory $path has mode $mode" ;;
+    *) case $path in
+         ./usr/bin/*) [ "$mode" = -rwxr-xr-x ] || problem "$path has mode $mode" ;;
+         *) [ "$mode" = -rw-r--r-- ] || problem "$path has mode $mode" ;;
+       esac ;;
+  esac
+done < <(dpkg-deb -c "$deb" | awk '{print $1, $6}')
+
+# lintian: nothing to say (its note about running as root aside).
+lintian "$deb" >"$scratch/lintian.txt" 2>&1
+status=$?
+grep -v '^running with root privileges is not recommended!$' "$scratch/lintian.txt" >"$scratch/tags.txt"
+if [ $status -ne 0 ] || [ -s "$scratch/tags.txt" ]; then
+  cat "$scratch/tags.txt"
+  problem "lintian exit status $status"
+fi
+
+[ $fail = 0 ] && echo "package: $(basename "$deb") built, its contents right and lintian-clean"
+exit $fail
