@@ -129,21 +129,21 @@ case_signal_during_write() {
     rm -f "$d/console"
     (cd "$d" && exec "$program" bench 2>console </dev/null) &
     local pid=$!
-    # Wait (bounded) for the write stage, then hold the run still.
-    local waited=0
-    until grep -q 'Write qor' "$d/console" 2>/dev/null || ! kill -0 $pid 2>/dev/null ||
-      [ $waited -ge 12000 ]; do
-      sleep 0.005
+    # Wait (bounded) until the data file is being written (its temporary
+    # file has content), then hold the run still.
+    local waited=0 temporary=""
+    until ! kill -0 $pid 2>/dev/null || [ $waited -ge 60000 ]; do
+      temporary=$(cd "$d" && ls -A | grep -E '^\.Kalvo\.tmp\.[0-9]+-[0-9]+$' || true)
+      [ -n "$temporary" ] && [ -s "$d/$temporary" ] && break
+      sleep 0.002
       waited=$((waited + 1))
     done
     if ! kill -STOP $pid 2>/dev/null; then
       wait $pid
       continue
     fi
-    local temporary
-    temporary=$(cd "$d" && ls -A | grep -E '^\.Kalvo\.tmp\.[0-9]+-[0-9]+$')
     if [ -z "$temporary" ] || [ ! -s "$d/$temporary" ]; then
-      # Not yet writing, or already done: let it end and try again.
+      # Already done: let it end and try again.
       kill -CONT $pid
       while wait $pid; kill -0 $pid 2>/dev/null; do :; done
       continue
