@@ -1,0 +1,4 @@
+class Deck: pass
+class Linear: pass
+def linear(): pass
+def uniform(): pass
