@@ -130,6 +130,11 @@ class _Writer:
             self.add(f"{indent}-{option:<28} {_number(value)}")  # type: ignore[arg-type]
 
 
+def _no_semicolon(text: str) -> None:
+    if ";" in text:
+        raise ValueError(f"a semicolon would start a new input line: {text!r}")
+
+
 def _time(value: Union[float, str]) -> str:
     """A time: a number (the UNITS time unit) or text with its unit word
     ("12 hours", "5 steps")."""
@@ -147,7 +152,7 @@ _COMMENTS = {
     "TITLE": "The title: the first two lines go to the data file.",
     "UNITS": "Units in which the values of this file are written.",
     "GRID": "Node coordinates along each axis.",
-    "MEDIA": "Element properties by zone; later zones override earlier ones.",
+    "MEDIA": "Element properties by zone, later zones override earlier ones.",
     "HEAD_IC": "Initial heads.",
     "CHEMISTRY_IC": "Initial chemistry: definition numbers of prefix.chem.dat.",
     "SPECIFIED_VALUE_BC": "Specified heads, with fixed or associated solutions.",
@@ -217,6 +222,8 @@ class Deck:
 
     def title(self, text: str) -> "Deck":
         """TITLE: the model's title, one or more lines."""
+        if ";" in text:
+            raise ValueError("a semicolon in the title would start a new input line")
         body = self._block("TITLE")
         for line in text.splitlines() or [""]:
             body.append(("text", " " + line))
@@ -364,6 +371,7 @@ class Deck:
         point (written as defaults) or one per point; head and bottom are
         one per point, None (or NaN) where not given (heads are needed at the
         first and last point and interpolated between)."""
+        _no_semicolon(description)
         pts = np.asarray(points, dtype=float).reshape(-1, 2)
         header = "RIVER" + (f" {number}" if number is not None else "") + \
             (f" {description}" if description else "")
@@ -402,6 +410,7 @@ class Deck:
         elevations or as depths below lsd, a pumping or an injection rate
         (positive numbers) and the solution it injects. In a later period
         give the number and the new rate or solution only."""
+        _no_semicolon(description)
         header = "WELL" + (f" {number}" if number is not None else "") + \
             (f" {description}" if description else "")
         body = self._block("WELL", header)
@@ -541,7 +550,8 @@ class Deck:
             w.add(f"# ---- Simulation period {p + 1} ----")
             for keyword, body in blocks:
                 w.add()
-                w.add(f"# {_COMMENTS.get(keyword, keyword)}")
+                # A semicolon would start a new line, even in a comment.
+                w.add("# " + _COMMENTS.get(keyword, keyword).replace(";", ","))
                 lines = [v for k, v in body if k == "header"]
                 w.add(lines[0] if lines else keyword)  # type: ignore[arg-type]
                 hint = keyword.lower()
