@@ -4,8 +4,10 @@
 #   cpack --config <build>/CPackConfig.cmake      (builds the .deb)
 #
 # Installs the program (and the model preview when it is built), the
-# manual page diruderero(1), the user guide (and the preview's guide) and
-# the example models.
+# manual page diruderero(1), the user guide (and the preview's guide), the
+# example models, and the Python module diruderero (python/CMakeLists.txt:
+# into lib/python3.X/dist-packages, found by Debian's interpreter under
+# /usr and /usr/local) with its guide.
 
 include(GNUInstallDirs)
 
@@ -24,6 +26,12 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
 # The guide of the model preview, with its pictures, beside the user guide.
 if(TARGET diruderero-preview AND EXISTS ${PROJECT_SOURCE_DIR}/docs/preview.md)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/preview.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images/
+          DESTINATION ${CMAKE_INSTALL_DOCDIR}/images)
+endif()
+
+if(DIRUDERERO_PYTHON_BUILT)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/python.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images/
           DESTINATION ${CMAKE_INSTALL_DOCDIR}/images)
 endif()
@@ -55,6 +63,14 @@ if(DIRUDERERO_DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpolyclipping22")
 endif()
+# The Python module needs numpy at run time.
+if(DIRUDERERO_PYTHON_BUILT)
+  if(CPACK_DEBIAN_PACKAGE_DEPENDS)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}, python3-numpy")
+  else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3-numpy")
+  endif()
+endif()
 # The packaged programs carry no debugging information.
 set(CPACK_STRIP_FILES ON)
 include(CPack)
@@ -64,4 +80,8 @@ if(DIRUDERERO_TESTS)
   add_test(NAME install.layout
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/check_install.sh ${CMAKE_COMMAND}
             ${PROJECT_BINARY_DIR} ${PROJECT_VERSION})
+  if(DIRUDERERO_PYTHON_BUILT)
+    set_tests_properties(install.layout PROPERTIES ENVIRONMENT
+      "PYTHON_MODULE_DIR=${DIRUDERERO_PYTHON_INSTALL_DIR};PYTHON=${DIRUDERERO_PYTHON_EXECUTABLE}")
+  endif()
 endif()

@@ -121,51 +121,7 @@ shape3 element_shape(const model& m) {
   return {s.nz > 1 ? s.nz - 1 : 0, s.ny > 1 ? s.ny - 1 : 0, s.nx > 1 ? s.nx - 1 : 0};
 }
 
-// One value per node, in node order (x fastest): shape (nz, ny, nx).
-template <class T, class F>
-py::array_t<T> node_values(const model& m, F value) {
-  const shape3 s = node_shape(m);
-  py::array_t<T> a({s.nz, s.ny, s.nx});
-  T* p = a.mutable_data();
-  const cell* cells = m.cells.data();
-  dr::for_each_part(m.cells.size(), [&](unsigned, std::size_t begin, std::size_t end) {
-    for (std::size_t n = begin; n < end; ++n) p[n] = value(cells[n]);
-  });
-  return a;
-}
-
-// One value per element, from the cell of its lowest corner: shape
-// (nz-1, ny-1, nx-1).
-template <class T, class F>
-py::array_t<T> element_values(const model& m, F value) {
-  const shape3 e = element_shape(m);
-  const shape3 s = node_shape(m);
-  py::array_t<T> a({e.nz, e.ny, e.nx});
-  T* p = a.mutable_data();
-  const cell* cells = m.cells.data();
-  const std::size_t count = static_cast<std::size_t>(e.nz * e.ny * e.nx);
-  dr::for_each_part(count, [&](unsigned, std::size_t begin, std::size_t end) {
-    for (std::size_t q = begin; q < end; ++q) {
-      const std::size_t i = q % e.nx;
-      const std::size_t j = (q / e.nx) % e.ny;
-      const std::size_t k = q / (e.nx * e.ny);
-      p[q] = value(cells[i + j * s.nx + k * s.nx * s.ny]);
-    }
-  });
-  return a;
-}
-
 double defined_or_nan(double v, int defined) { return defined ? v : nan; }
-
-// A solution mix field of every node: the two numbers (-1 for none) and
-// the fraction of the first (NaN where never given).
-py::dict node_mixes(const model& m, dr::mix cell::*field, int cell::*defined) {
-  py::dict d;
-  d["i1"] = node_values<std::int32_t>(m, [&](const cell& c) { return (c.*defined) ? (c.*field).i1 : -1; });
-  d["i2"] = node_values<std::int32_t>(m, [&](const cell& c) { return (c.*defined) ? (c.*field).i2 : -1; });
-  d["f1"] = node_values<double>(m, [&](const cell& c) { return defined_or_nan((c.*field).f1, c.*defined); });
-  return d;
-}
 
 template <class T>
 py::array_t<T> vector_array(const std::vector<T>& v) {
@@ -247,48 +203,41 @@ void copy_first_period(const model& m, py::dict& out) {
   out["units"] = units_dict(m.units);
   out["settings"] = settings_dict(m.s);
 
-  py::dict el;
-  el["active"] = element_values<bool>(m, [](const cell& c) { return c.elt_active != 0; });
-  el["kx"] = element_values<double>(m, [](const cell& c) { return defined_or_nan(c.kx, c.kx_defined); });
-  el["ky"] = element_values<double>(m, [](const cell& c) { return defined_or_nan(c.ky, c.ky_defined); });
-  el["kz"] = element_values<double>(m, [](const cell& c) { return defined_or_nan(c.kz, c.kz_defined); });
-  el["porosity"] = element_values<double>(
-      m, [](const cell& c) { return defined_or_nan(c.porosity, c.porosity_defined); });
-  el["specific_storage"] = element_values<double>(
-      m, [](const cell& c) { return defined_or_nan(c.storage, c.storage_defined); });
-  el["longitudinal_dispersivity"] = element_values<double>(
-      m, [](const cell& c) { return defined_or_nan(c.alpha_long, c.alpha_long_defined); });
-  el["horizontal_dispersivity"] = element_values<double>(m, [](const cell& c) {
-    return defined_or_nan(c.alpha_horizontal, c.alpha_horizontal_defined);
-  });
-  el["vertical_dispersivity"] = element_values<double>(m, [](const cell& c) {
-    return defined_or_nan(c.alpha_vertical, c.alpha_vertical_defined);
-  });
-  out["elements"] = el;
-
-  py::dict nd;
-  nd["active"] = node_values<bool>(m, [](const cell& c) { return c.cell_active != 0; });
-  nd["initial_head"] = node_values<double>(
-      m, [](const cell& c) { return defined_or_nan(c.ic_head, c.ic_head_defined); });
-  nd["bc_type"] = node_values<std::int8_t>(m, [](const cell& c) { return c.bc_type; });
-  {
-    const shape3 s = node_shape(m);
-    py::array_t<std::int8_t> faces({py::ssize_t{3}, s.nz, s.ny, s.nx});
-    std::int8_t* p = faces.mutable_data();
-    const std::size_t count = m.cells.size();
-    const cell* cells = m.cells.data();
-    dr::for_each_part(count, [&](unsigned, std::size_t begin, std::size_t end) {
-      for (std::size_t n = begin; n < end; ++n) {
-        for (std::size_t f = 0; f < 3; ++f) {
-          p[f * count + n] = static_cast<std::int8_t>(cells[n].bc_faces[f].bc_type);
-        }
-      }
-    });
-    nd["bc_face_type"] = faces;
-  }
-  nd["print_chemistry"] = node_values<bool>(m, [](const cell& c) { return c.print_chem != 0; });
-  nd["print_xyz_chemistry"] = node_values<bool>(m, [](const cell& c) { return c.print_xyz != 0; });
-  out["nodes"] = nd;
+  // Every array is made first, then filled in one pass over the cells:
+  // each cell record is read once.
+  const shape3 ns = node_shape(m);
+  const shape3 es = element_shape(m);
+  auto node_array = [&](auto zero) {
+    return py::array_t<decltype(zero)>({ns.nz, ns.ny, ns.nx});
+  };
+  auto element_array = [&](auto zero) {
+    return py::array_t<decltype(zero)>({es.nz, es.ny, es.nx});
+  };
+  struct element_field {
+    const char* name;
+    double cell::*value;
+    int cell::*defined;
+  };
+  static const element_field element_fields[] = {
+      {"kx", &cell::kx, &cell::kx_defined},
+      {"ky", &cell::ky, &cell::ky_defined},
+      {"kz", &cell::kz, &cell::kz_defined},
+      {"porosity", &cell::porosity, &cell::porosity_defined},
+      {"specific_storage", &cell::storage, &cell::storage_defined},
+      {"longitudinal_dispersivity", &cell::alpha_long, &cell::alpha_long_defined},
+      {"horizontal_dispersivity", &cell::alpha_horizontal, &cell::alpha_horizontal_defined},
+      {"vertical_dispersivity", &cell::alpha_vertical, &cell::alpha_vertical_defined},
+  };
+  constexpr std::size_t element_count = sizeof element_fields / sizeof element_fields[0];
+  py::array_t<bool> active = element_array(bool{});
+  std::vector<py::array_t<double>> element_arrays;
+  for (std::size_t f = 0; f < element_count; ++f) element_arrays.push_back(element_array(0.0));
+  py::array_t<bool> node_active = node_array(bool{});
+  py::array_t<double> initial_head = node_array(0.0);
+  py::array_t<std::int8_t> bc_type = node_array(std::int8_t{});
+  py::array_t<std::int8_t> faces({py::ssize_t{3}, ns.nz, ns.ny, ns.nx});
+  py::array_t<bool> print_chem = node_array(bool{});
+  py::array_t<bool> print_xyz = node_array(bool{});
 
   // The initial chemistry: the solution, and every other kind given
   // anywhere.
@@ -306,16 +255,109 @@ void copy_first_period(const model& m, py::dict& out) {
       {"solid_solutions", &cell::ic_solid_solutions, &cell::ic_solid_solutions_defined},
       {"kinetics", &cell::ic_kinetics, &cell::ic_kinetics_defined},
   };
-  py::dict chem;
-  for (const kind& k : kinds) {
-    bool any = false;
-    for (const cell& c : m.cells) {
-      if (c.*k.defined) {
-        any = true;
-        break;
+  constexpr std::size_t kind_count = sizeof kinds / sizeof kinds[0];
+  bool given[kind_count] = {};
+  std::size_t found = 0;
+  for (const cell& c : m.cells) {
+    for (std::size_t k = 0; k < kind_count; ++k) {
+      if (!given[k] && c.*kinds[k].defined) {
+        given[k] = true;
+        ++found;
       }
     }
-    if (any) chem[k.name] = node_mixes(m, k.field, k.defined);
+    if (found == kind_count) break;
+  }
+  struct mix_arrays {
+    const kind* k;
+    py::array_t<std::int32_t> i1, i2;
+    py::array_t<double> f1;
+  };
+  std::vector<mix_arrays> mixes;
+  for (std::size_t k = 0; k < kind_count; ++k) {
+    if (given[k]) {
+      mixes.push_back({&kinds[k], node_array(std::int32_t{}), node_array(std::int32_t{}),
+                       node_array(0.0)});
+    }
+  }
+
+  struct target {
+    bool* active;
+    double* element[element_count];
+    bool* node_active;
+    double* head;
+    std::int8_t* bc;
+    std::int8_t* faces;
+    bool* print_chem;
+    bool* print_xyz;
+    std::vector<std::int32_t*> i1, i2;
+    std::vector<double*> f1;
+  } t;
+  t.active = active.mutable_data();
+  for (std::size_t f = 0; f < element_count; ++f) t.element[f] = element_arrays[f].mutable_data();
+  t.node_active = node_active.mutable_data();
+  t.head = initial_head.mutable_data();
+  t.bc = bc_type.mutable_data();
+  t.faces = faces.mutable_data();
+  t.print_chem = print_chem.mutable_data();
+  t.print_xyz = print_xyz.mutable_data();
+  for (mix_arrays& a : mixes) {
+    t.i1.push_back(a.i1.mutable_data());
+    t.i2.push_back(a.i2.mutable_data());
+    t.f1.push_back(a.f1.mutable_data());
+  }
+  const std::size_t count = m.cells.size();
+  const cell* cells = m.cells.data();
+  const std::size_t nx = static_cast<std::size_t>(ns.nx), ny = static_cast<std::size_t>(ns.ny);
+  const std::size_t ex = static_cast<std::size_t>(es.nx), ey = static_cast<std::size_t>(es.ny);
+  const std::size_t ez = static_cast<std::size_t>(es.nz);
+  dr::for_each_part(count, [&](unsigned, std::size_t begin, std::size_t end) {
+    for (std::size_t n = begin; n < end; ++n) {
+      const cell& c = cells[n];
+      t.node_active[n] = c.cell_active != 0;
+      t.head[n] = defined_or_nan(c.ic_head, c.ic_head_defined);
+      t.bc[n] = static_cast<std::int8_t>(c.bc_type);
+      for (std::size_t f = 0; f < 3; ++f) {
+        t.faces[f * count + n] = static_cast<std::int8_t>(c.bc_faces[f].bc_type);
+      }
+      t.print_chem[n] = c.print_chem != 0;
+      t.print_xyz[n] = c.print_xyz != 0;
+      for (std::size_t k = 0; k < mixes.size(); ++k) {
+        const bool defined = c.*(mixes[k].k->defined) != 0;
+        const dr::mix& v = c.*(mixes[k].k->field);
+        t.i1[k][n] = defined ? v.i1 : -1;
+        t.i2[k][n] = defined ? v.i2 : -1;
+        t.f1[k][n] = defined ? v.f1 : nan;
+      }
+      const std::size_t i = n % nx, j = (n / nx) % ny, k = n / (nx * ny);
+      if (i < ex && j < ey && k < ez) {
+        const std::size_t q = i + j * ex + k * ex * ey;
+        t.active[q] = c.elt_active != 0;
+        for (std::size_t f = 0; f < element_count; ++f) {
+          t.element[f][q] = defined_or_nan(c.*element_fields[f].value, c.*element_fields[f].defined);
+        }
+      }
+    }
+  });
+
+  py::dict el;
+  el["active"] = active;
+  for (std::size_t f = 0; f < element_count; ++f) el[element_fields[f].name] = element_arrays[f];
+  out["elements"] = el;
+  py::dict nd;
+  nd["active"] = node_active;
+  nd["initial_head"] = initial_head;
+  nd["bc_type"] = bc_type;
+  nd["bc_face_type"] = faces;
+  nd["print_chemistry"] = print_chem;
+  nd["print_xyz_chemistry"] = print_xyz;
+  out["nodes"] = nd;
+  py::dict chem;
+  for (mix_arrays& a : mixes) {
+    py::dict d;
+    d["i1"] = a.i1;
+    d["i2"] = a.i2;
+    d["f1"] = a.f1;
+    chem[a.k->name] = d;
   }
   out["initial_chemistry"] = chem;
 
