@@ -6,9 +6,11 @@
 # Installs the program (and the model preview when it is built), their
 # manual pages diruderero(1) and diruderero-preview(1) (compressed, as a
 # distribution installs them), the user guide (and the preview's guide),
-# the example models, and in the documentation directory the copyright
-# file (machine-readable, with the licence) and the changelog in Debian's
-# format, compressed.
+# the example models, the Python module diruderero (python/CMakeLists.txt:
+# into lib/python3.X/dist-packages, found by Debian's interpreter under
+# /usr and /usr/local) with its guide, and in the documentation directory
+# the copyright file (machine-readable, with the licence) and the changelog
+# in Debian's format, compressed.
 
 include(GNUInstallDirs)
 
@@ -61,6 +63,12 @@ if(TARGET diruderero-preview AND EXISTS ${PROJECT_SOURCE_DIR}/docs/preview.md)
           DESTINATION ${CMAKE_INSTALL_DOCDIR}/images)
 endif()
 
+if(DIRUDERERO_PYTHON_BUILT)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/python.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images/
+          DESTINATION ${CMAKE_INSTALL_DOCDIR}/images)
+endif()
+
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "diruderero")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -90,6 +98,14 @@ if(DIRUDERERO_DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpolyclipping22")
 endif()
+# The Python module needs numpy at run time.
+if(DIRUDERERO_PYTHON_BUILT)
+  if(CPACK_DEBIAN_PACKAGE_DEPENDS)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}, python3-numpy")
+  else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3-numpy")
+  endif()
+endif()
 # The packaged programs carry no debugging information.
 set(CPACK_STRIP_FILES ON)
 include(CPack)
@@ -99,6 +115,10 @@ if(DIRUDERERO_TESTS)
   add_test(NAME install.layout
     COMMAND bash ${PROJECT_SOURCE_DIR}/tests/check_install.sh ${CMAKE_COMMAND}
             ${PROJECT_BINARY_DIR} ${PROJECT_VERSION})
+  if(DIRUDERERO_PYTHON_BUILT)
+    set_tests_properties(install.layout PROPERTIES ENVIRONMENT
+      "PYTHON_MODULE_DIR=${DIRUDERERO_PYTHON_INSTALL_DIR};PYTHON=${DIRUDERERO_PYTHON_EXECUTABLE}")
+  endif()
   # The Debian package built with cpack, its contents and lintian's verdict;
   # skipped where dpkg-deb or lintian is missing, and in the sanitizer
   # builds, whose programs are not for a package.

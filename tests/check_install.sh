@@ -63,5 +63,18 @@ cp -r "$doc/examples/flow_only" "$run"
 [ "$(tail -n 2 "$run/flow_only.log" | head -n 1)" = "DIRUDERERO done." ] ||
   problem "the installed flow_only example's log does not end with DIRUDERERO done."
 
-[ $fail = 0 ] && echo "install: programs, manual pages, guides, copyright, changelog and examples installed and working"
+# The Python module, where the build made it: imported from the installed
+# tree, it loads an installed example.
+if [ -n "${PYTHON_MODULE_DIR:-}" ]; then
+  pkg=$prefix/$PYTHON_MODULE_DIR
+  [ -f "$pkg/diruderero/__init__.py" ] || problem "the Python package is missing under $PYTHON_MODULE_DIR"
+  ls "$pkg"/diruderero/_core*.so >/dev/null 2>&1 || problem "the Python extension is missing"
+  [ -f "$pkg/diruderero/_core.pyi" ] || problem "the Python stubs are missing"
+  out=$(cd "$run" && PYTHONPATH=$pkg "$PYTHON" -c \
+        'import diruderero; m = diruderero.load("flow_only"); print(m.ok, m.kx.shape)') ||
+    problem "the installed Python module does not load an example"
+  [ "$out" = "True (2, 3, 8)" ] || problem "the installed Python module printed '$out'"
+fi
+
+[ $fail = 0 ] && echo "install: programs, manual pages, guides, copyright, changelog, examples and Python module installed and working"
 exit $fail

@@ -185,9 +185,11 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
     return false;
   };
   // One run at a time writes the outputs of this directory; a second one
-  // stops before it touches any file.
+  // stops before it touches any file. A run that writes nothing takes no
+  // lock.
   long holder = 0;
-  if (rc.output_lock.acquire(".", holder) == directory_lock::result::held_by_other) {
+  if ((options.echo_file || options.data_file) &&
+      rc.output_lock.acquire(".", holder) == directory_lock::result::held_by_other) {
     char dir[4096];
     const std::string where = getcwd(dir, sizeof dir) != nullptr ? dir : ".";
     std::fclose(rc.input_file);
@@ -230,13 +232,15 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
       return false;
     }
   }
-  if (!rc.echo_output.open(echo_name, output_file::on_signal::keep)) {
-    return fail(format("Can't open input echo file, %s.", echo_name.c_str()));
+  if (options.echo_file) {
+    if (!rc.echo_output.open(echo_name, output_file::on_signal::keep)) {
+      return fail(format("Can't open input echo file, %s.", echo_name.c_str()));
+    }
+    rc.echo_file = rc.echo_output.stream();
+    std::fprintf(rc.console, "\tEcho with errors file: %s\n", echo_name.c_str());
+    // Block-buffered for speed; flushed at every stage end, stop and exit.
+    std::setvbuf(rc.echo_file, nullptr, _IOFBF, 1 << 16);
   }
-  rc.echo_file = rc.echo_output.stream();
-  std::fprintf(rc.console, "\tEcho with errors file: %s\n", echo_name.c_str());
-  // Block-buffered for speed; flushed at every stage end, stop and exit.
-  std::setvbuf(rc.echo_file, nullptr, _IOFBF, 1 << 16);
   if (!options.data_file) return true;
   if (!rc.data_output.open("Kalvo.tmp", output_file::on_signal::remove)) {
     const std::string msg = format("Can't open temporary data file, %s.", "Kalvo.tmp");
@@ -324,14 +328,25 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
   stage_clock times(options);
   run_context rc;
   rc.console = console;
+  rc.keep_diagnostics = options.diagnostics != nullptr;
+  // The records go to the caller on every way out of the run.
+  struct hand_over {
+    run_context& rc;
+    std::vector<diagnostic>* to;
+    ~hand_over() {
+      if (to != nullptr) *to = std::move(rc.diagnostics);
+    }
+  } records{rc, options.diagnostics};
   model m;
   std::fputs("Initialize...\n", console);
   try {
     initialize(rc, m);
     std::fputs("Process file names...\n", console);
     if (!process_file_names(rc, argc, argv, options)) return 1;
-    std::fputs("Running DIRUDERERO.\n\nProcessing flow and transport data file.\n\n",
-               rc.echo_file);
+    if (rc.echo_file != nullptr) {
+      std::fputs("Running DIRUDERERO.\n\nProcessing flow and transport data file.\n\n",
+                 rc.echo_file);
+    }
     rc.simulation_period = 0;
     for (;;) {
       reset_period(rc, m);
@@ -379,7 +394,7 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
     commit_data_file(rc, true);
     rc.data_file = nullptr;
     std::fputs("Clean up...\n", console);
-    std::fputs("\nDIRUDERERO done.\n\n", rc.echo_file);
+    if (rc.echo_file != nullptr) std::fputs("\nDIRUDERERO done.\n\n", rc.echo_file);
     return clean_up(rc, m) ? 0 : 1;
   } catch (const stop_run&) {
     clean_up(rc, m);

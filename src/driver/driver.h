@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "base/run_context.h"
 #include "model/model.h"
@@ -24,6 +25,13 @@ struct run_options {
   // Open Kalvo.tmp and write its end-of-period records. Without it the
   // file is neither opened nor truncated.
   bool data_file = true;
+  // Open the echo file prefix.log. Without it no echo is written, and
+  // with neither file the run takes no lock on the directory: it writes
+  // nothing at all (the Python module's load).
+  bool echo_file = true;
+  // When set, every error and warning of the run is also kept as a record
+  // and the records are left here when the run ends, however it ends.
+  std::vector<diagnostic>* diagnostics = nullptr;
   // The progress line and the output stage of each period; an empty
   // `output` writes the period's records to the data file.
   const char* output_progress = "Write qor...\n";
