@@ -98,12 +98,17 @@ if(DIRUDERERO_DPKG_SHLIBDEPS)
 else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libpolyclipping22")
 endif()
-# The Python module needs numpy at run time.
+# The Python module needs the interpreter it was built for and numpy.
 if(DIRUDERERO_PYTHON_BUILT)
+  string(REPLACE "." ";" python_version_parts "${DIRUDERERO_PYTHON_VERSION}")
+  list(GET python_version_parts 1 python_minor)
+  math(EXPR python_next_minor "${python_minor} + 1")
+  set(python_depends
+      "python3 (>= ${DIRUDERERO_PYTHON_VERSION}~), python3 (<< 3.${python_next_minor}), python3-numpy")
   if(CPACK_DEBIAN_PACKAGE_DEPENDS)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}, python3-numpy")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}, ${python_depends}")
   else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "python3-numpy")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "${python_depends}")
   endif()
 endif()
 # The packaged programs carry no debugging information.

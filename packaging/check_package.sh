@@ -70,6 +70,15 @@ for gz in "$doc/changelog.gz" "$root"/usr/share/man/man1/*.gz; do
   [ "$header" = 1f8b08000000000002 ] ||
     problem "$(basename "$gz") is not compressed with gzip -9n (header $header)"
 done
+# The Python module, when the build made it: in the distribution's place,
+# and importable from there.
+if ls "$build"/python/diruderero/_core*.so >/dev/null 2>&1; then
+  pkg=$root/usr/lib/python3/dist-packages
+  [ -f "$pkg/diruderero/__init__.py" ] || problem "no Python package in usr/lib/python3/dist-packages"
+  out=$(PYTHONPATH=$pkg /usr/bin/python3 -c 'import diruderero; print(diruderero.__version__)') ||
+    problem "the packaged Python module does not import"
+  [ "$out" = "$version" ] || problem "the packaged Python module's version is '$out'"
+fi
 # Modes: directories 755, programs 755, everything else 644.
 while read -r mode path; do
   case $mode in

@@ -403,11 +403,15 @@ class Model:
         return str(self.settings.get("title", ""))
 
     def write_preview(self, path: PathLike) -> List[str]:
-        """Writes the model preview of the first period, the files of
-        diruderero-preview: PATH.vtr (the grid with its element and node
-        arrays), PATH.rivers.vtp and PATH.wells.vtp. The deck is read
-        again from where it was loaded. Returns the names written; raises
-        RuntimeError when the deck has errors or a file cannot be written.
+        """Writes the model preview, the files of diruderero-preview named
+        after PATH: for every simulation period N, PATH_N.vtr (the grid
+        with its element, node and boundary arrays), PATH_N.rivers.vtp,
+        PATH_N.wells.vtp and PATH_N.well_nodes.vtp, and the ParaView
+        collections PATH.pvd, PATH.rivers.pvd, PATH.wells.pvd and
+        PATH.well_nodes.pvd that give each period's file its end time. The
+        deck is read again from where it was loaded. Returns the names
+        written; raises RuntimeError when the deck has errors or a file
+        cannot be written.
         """
         out = os.path.abspath(os.fspath(path))
         _check_prefix(self.prefix, self.directory)
@@ -417,7 +421,7 @@ class Model:
             messages = "; ".join(d.message for d in _diagnostics(raw["diagnostics"])
                                  if d.severity == "error")
             raise RuntimeError(f"no preview written: {messages}")
-        return [out + ".vtr", out + ".rivers.vtp", out + ".wells.vtp"]
+        return list(raw["files"])
 
     def __repr__(self) -> str:
         shape = self.grid.shape if self.grid is not None else None

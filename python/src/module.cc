@@ -22,7 +22,7 @@
 #include "base/diagnostics.h"
 #include "base/parallel.h"
 #include "driver/driver.h"
-#include "preview/vtk_writer.h"
+#include "preview/preview.h"
 
 namespace py = pybind11;
 
@@ -578,18 +578,6 @@ py::dict run(const std::string& prefix, const std::optional<std::string>& databa
   return out;
 }
 
-void write_one(run_context& rc, const model& m, const std::string& name,
-               bool (*writer)(FILE*, const model&)) {
-  FILE* f = std::fopen(name.c_str(), "w");
-  if (f == nullptr) {
-    dr::error_msg(rc, dr::format("Can't open preview file, %s.", name.c_str()), true);
-  }
-  const bool written = writer(f, m);
-  if (std::fclose(f) != 0 || !written) {
-    dr::error_msg(rc, dr::format("Writing preview file, %s.", name.c_str()), true);
-  }
-}
-
 py::dict write_preview(const std::string& prefix, const std::optional<std::string>& database,
                        const std::string& out_prefix) {
   memory_console console;
@@ -599,18 +587,19 @@ py::dict write_preview(const std::string& prefix, const std::optional<std::strin
   o.data_file = false;
   o.echo_file = false;
   o.diagnostics = &records;
-  o.first_period_only = true;
   o.output_progress = "Write preview...\n";
-  o.output = [&out_prefix](run_context& rc, model& m) {
-    write_one(rc, m, out_prefix + ".vtr", dr::write_grid_vtr);
-    write_one(rc, m, out_prefix + ".rivers.vtp", dr::write_rivers_vtp);
-    write_one(rc, m, out_prefix + ".wells.vtp", dr::write_wells_vtp);
+  dr::preview_periods periods;
+  o.output = [&periods, &out_prefix](run_context& rc, model& m) {
+    dr::write_preview(rc, m, periods, out_prefix);
   };
   const int status = dr::run_program(cl.argc(), cl.argv.data(), console.stream(), o);
   py::dict out;
   out["status"] = status;
   out["console"] = console.text();
   out["diagnostics"] = diagnostics_list(records);
+  py::list files;
+  for (const std::string& f : periods.files) files.append(f);
+  out["files"] = files;
   return out;
 }
 
@@ -628,7 +617,8 @@ PYBIND11_MODULE(_core, mod) {
           "written). Returns the status, the console text and the diagnostics.");
   mod.def("write_preview", &write_preview, py::arg("prefix"), py::arg("database"),
           py::arg("out_prefix"),
-          "Reads, accumulates and checks the first period, then writes out_prefix.vtr, "
-          "out_prefix.rivers.vtp and out_prefix.wells.vtp.");
+          "Reads, accumulates and checks every period like diruderero-preview and writes its "
+          "files under out_prefix (out_prefix_N.vtr, ... and the collections out_prefix.pvd, "
+          "...). Returns the status, the console text, the diagnostics and the files written.");
   mod.attr("version") = DIRUDERERO_VERSION;
 }

@@ -167,12 +167,18 @@ def test_working_directory_is_restored(example):
 
 def test_write_preview_matches_the_preview_program(example, bin_dir, tmp_path):
     import subprocess
-    d = example("steady_river")
-    m = diruderero.load("steady_river", directory=d)
+    d = example("multi_period")
+    m = diruderero.load("multi_period", directory=d)
     names = m.write_preview(tmp_path / "mine")
-    subprocess.run([str(bin_dir / "diruderero-preview"), "steady_river"], cwd=d, check=True,
+    subprocess.run([str(bin_dir / "diruderero-preview"), "multi_period"], cwd=d, check=True,
                    capture_output=True)
-    for mine, theirs in zip(names, ["steady_river.vtr", "steady_river.rivers.vtp",
-                                    "steady_river.wells.vtp"]):
+    kinds = ["", ".rivers", ".wells", ".well_nodes"]
+    expected = [f"mine_{n}{k}{e}" for n in (1, 2, 3)
+                for k, e in zip(kinds, [".vtr", ".vtp", ".vtp", ".vtp"])]
+    expected[4:4] = [f"mine{k}.pvd" for k in kinds]
+    assert [os.path.basename(n) for n in names] == expected
+    for mine in names:
+        theirs = os.path.basename(mine).replace("mine", "multi_period", 1)
         with open(mine) as a, open(d / theirs) as b:
-            assert a.read() == b.read(), theirs
+            # The collections name their files after their own prefix.
+            assert a.read().replace("mine_", "multi_period_") == b.read(), theirs

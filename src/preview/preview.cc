@@ -81,7 +81,14 @@ std::string base_name(const std::string& prefix) {
 
 }  // namespace
 
-void write_preview(run_context& rc, model& m, preview_periods& periods) {
+void write_preview(run_context& rc, model& m, preview_periods& periods,
+                   const std::string& out_prefix) {
+  const auto note = [&periods](const std::string& name) {
+    for (const std::string& f : periods.files) {
+      if (f == name) return;
+    }
+    periods.files.push_back(name);
+  };
   struct kind {
     const char* suffix;
     const char* extension;
@@ -92,21 +99,23 @@ void write_preview(run_context& rc, model& m, preview_periods& periods) {
                                    {".wells", ".vtp", write_wells_vtp},
                                    {".well_nodes", ".vtp", write_well_nodes_vtp}};
   const int period = rc.simulation_period + 1;
-  const std::string numbered = rc.prefix + "_" + std::to_string(period);
+  const std::string numbered = out_prefix + "_" + std::to_string(period);
   for (const kind& k : kinds) {
     write_one(rc, numbered + k.suffix + k.extension,
               [&](FILE* f) { return k.writer(f, m); });
+    note(numbered + k.suffix + k.extension);
   }
   periods.end_times.push_back(m.s.time_end.value * m.s.time_end.input_to_user);
-  const std::string base = base_name(rc.prefix);
+  const std::string base = base_name(out_prefix);
   for (const kind& k : kinds) {
     std::vector<collection_entry> entries;
     for (std::size_t p = 0; p < periods.end_times.size(); ++p) {
       entries.push_back({periods.end_times[p],
                          base + "_" + std::to_string(p + 1) + k.suffix + k.extension});
     }
-    write_one(rc, rc.prefix + k.suffix + ".pvd",
+    write_one(rc, out_prefix + k.suffix + ".pvd",
               [&](FILE* f) { return write_collection_pvd(f, entries); });
+    note(out_prefix + k.suffix + ".pvd");
   }
 }
 
@@ -124,7 +133,9 @@ int run_preview(int argc, char** argv, FILE* console, FILE* out) {
   options.usage_line = usage_line;
   options.data_file = false;
   options.output_progress = "Write preview...\n";
-  options.output = [&periods](run_context& rc, model& m) { write_preview(rc, m, periods); };
+  options.output = [&periods](run_context& rc, model& m) {
+    write_preview(rc, m, periods, rc.prefix);
+  };
   options.end_of_run = [](run_context& rc, model&) {
     if (rc.simulation_period == 0) {
       warning_msg(rc, format("No keyword data in %s; no preview files written.",

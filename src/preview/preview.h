@@ -21,6 +21,8 @@ int run_preview(int argc, char** argv, FILE* console, FILE* out);
 // The end times of the periods written so far, in the UNITS time unit.
 struct preview_periods {
   std::vector<double> end_times;
+  // Every file written so far, each once, in the order first written.
+  std::vector<std::string> files;
 };
 
 // The output stage of one period (period n = rc.simulation_period + 1):
@@ -29,6 +31,9 @@ struct preview_periods {
 // prefix.rivers.pvd, prefix.wells.pvd and prefix.well_nodes.pvd listing
 // every period so far with its end time. A file that cannot be opened or
 // written is an error that stops the run.
-void write_preview(run_context& rc, model& m, preview_periods& periods);
+// The files are named after `out_prefix` (the run's prefix in the preview
+// program).
+void write_preview(run_context& rc, model& m, preview_periods& periods,
+                   const std::string& out_prefix);
 
 }  // namespace dr

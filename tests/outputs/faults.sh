@@ -145,17 +145,18 @@ case_signal_during_write() {
     if [ -z "$temporary" ] || [ ! -s "$d/$temporary" ]; then
       # Already done: let it end and try again.
       kill -CONT $pid
-      while wait $pid; kill -0 $pid 2>/dev/null; do :; done
+      while wait $pid; [ $? -eq $((128 + $(kill -l STOP))) ]; do :; done
       continue
     fi
     kill -"$sig" $pid
     kill -CONT $pid
-    # With job control, wait also reports the stop; wait for the end.
+    # With job control, wait also reports the stop (status 128 + SIGSTOP);
+    # wait again for the end.
     local status
     while :; do
       wait $pid
       status=$?
-      kill -0 $pid 2>/dev/null || break
+      [ $status -ne $((128 + $(kill -l STOP))) ] && break
     done
     ok=1
     [ $status -eq $((128 + number)) ] || { why="status $status"; ok=0; }
