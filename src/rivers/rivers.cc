@@ -26,12 +26,18 @@
 #include <vector>
 
 #include "driver/diagnostics.h"
+#include "driver/parallel.h"
 #include "grid/zones.h"
 #include "rivers/clip.h"
+#include "rivers/overlaps.h"
 
 namespace dr {
 
 namespace {
+
+// The fewest river pieces worth a thread of their own when the overlaps
+// are cut.
+constexpr std::size_t min_pieces_per_part = 256;
 
 void counted_error(run_context& rc, int& ok, const std::string& text) {
   error_msg(rc, text);
@@ -97,33 +103,6 @@ double river_extent(const model& m) {
     }
   }
   return extent;
-}
-
-struct box {
-  double x1, y1, x2, y2;
-};
-
-box bounding_box(const polygon& p) {
-  box b{0, 0, 0, 0};
-  bool first = true;
-  for (const auto& contour : p) {
-    for (const point2& v : contour) {
-      if (first) {
-        b = box{v.x, v.y, v.x, v.y};
-        first = false;
-      } else {
-        b.x1 = std::min(b.x1, v.x);
-        b.y1 = std::min(b.y1, v.y);
-        b.x2 = std::max(b.x2, v.x);
-        b.y2 = std::max(b.y2, v.y);
-      }
-    }
-  }
-  return b;
-}
-
-bool boxes_overlap(const box& a, const box& b) {
-  return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
 }
 
 // The x extent of the part of `p` inside the strip y1 <= y <= y2, found
@@ -405,32 +384,33 @@ int assign_rivers_to_cells(run_context& rc, model& m) {
       }
     }
   }
-  for (std::size_t index : touched) {
-    std::vector<river_polygon>& pieces = m.cells[index].river_polygons;
-    const std::size_t n = pieces.size();
-    if (n > 1) {
-      // Where pieces overlap, the one that came first keeps the shared area.
-      std::vector<box> boxes(n);
-      for (std::size_t a = 0; a < n; ++a) boxes[a] = bounding_box(pieces[a].poly);
-      for (std::size_t a = 0; a < n; ++a) {
-        if (pieces[a].poly.empty()) continue;
-        for (std::size_t b = a + 1; b < n; ++b) {
-          if (pieces[b].poly.empty() || !boxes_overlap(boxes[a], boxes[b])) continue;
-          if (polygon_intersection(frame, pieces[b].poly, pieces[a].poly).empty()) continue;
-          pieces[b].poly = polygon_difference(frame, pieces[b].poly, pieces[a].poly);
-          boxes[b] = bounding_box(pieces[b].poly);
-        }
-      }
-      std::erase_if(pieces, [](const river_polygon& p) { return p.poly.empty(); });
-    }
-    for (river_polygon& p : pieces) {
-      const river& r = m.rivers[static_cast<std::size_t>(p.river)];
-      const river_point& a = r.points[static_cast<std::size_t>(p.point)];
-      const river_point& b = r.points[static_cast<std::size_t>(p.point + 1)];
-      p.area = polygon_area(p.poly);
-      p.w = segment_weight(point2{a.x, a.y}, point2{b.x, b.y}, polygon_centroid(p.poly));
-    }
+  // The cells are independent: their overlaps are cut in parallel, in
+  // consecutive runs of the touched cells with about the same number of
+  // pieces each.
+  std::size_t total = 0;
+  for (std::size_t index : touched) total += m.cells[index].river_polygons.size();
+  const unsigned parts = part_count(total, min_pieces_per_part);
+  std::vector<std::size_t> first(parts + 1, touched.size());  // first cell of each part
+  first[0] = 0;
+  std::size_t sum = 0;
+  unsigned p = 1;
+  for (std::size_t t = 0; t < touched.size() && p < parts; ++t) {
+    sum += m.cells[touched[t]].river_polygons.size();
+    while (p < parts && sum >= total / parts * p) first[p++] = t + 1;
   }
+  run_parts(parts, parts, [&](unsigned, std::size_t begin, std::size_t end) {
+    for (std::size_t t = first[begin]; t < first[end]; ++t) {
+      std::vector<river_polygon>& pieces = m.cells[touched[t]].river_polygons;
+      cut_overlaps(frame, pieces);
+      for (river_polygon& rp : pieces) {
+        const river& r = m.rivers[static_cast<std::size_t>(rp.river)];
+        const river_point& a = r.points[static_cast<std::size_t>(rp.point)];
+        const river_point& b = r.points[static_cast<std::size_t>(rp.point + 1)];
+        rp.area = polygon_area(rp.poly);
+        rp.w = segment_weight(point2{a.x, a.y}, point2{b.x, b.y}, polygon_centroid(rp.poly));
+      }
+    }
+  });
   return 1;
 }
 
