@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "driver/diagnostics.h"
+#include "driver/memory.h"
 #include "driver/parallel.h"
 #include "grid/zones.h"
 #include "rivers/clip.h"
@@ -35,8 +36,8 @@ namespace dr {
 
 namespace {
 
-// The fewest river pieces worth a thread of their own when the overlaps
-// are cut.
+// The fewest segments or river pieces worth a thread of their own when
+// the segment polygons are built or the overlaps are cut.
 constexpr std::size_t min_pieces_per_part = 256;
 
 void counted_error(run_context& rc, int& ok, const std::string& text) {
@@ -313,21 +314,25 @@ int build_segment_polygons(run_context&, model& m) {
   }
   const clip_frame frame(river_extent(m));
   for (river* r : built) {
-    const int segments = r->count_points() - 1;
-    for (int s = 0; s < segments; ++s) {
-      river_point& p = r->points[static_cast<std::size_t>(s)];
-      const point2* c = p.corners;
-      polygon quad{{c[0], c[1], c[2], c[3]}};
-      if (s + 1 < segments) {
-        // The bend at the segment's end: its edges P3-P4 and P1-P2 of the
-        // next segment cross at the bend point.
-        const point2* n = r->points[static_cast<std::size_t>(s + 1)].corners;
-        polygon bend{{c[2], c[3], n[0], n[1]}};
-        p.poly = polygon_union(frame, quad, bend);
-      } else {
-        p.poly = std::move(quad);
-      }
-    }
+    // Each segment's polygon is its own: the segments are shared out.
+    const std::size_t segments = static_cast<std::size_t>(r->count_points() - 1);
+    run_parts(segments, part_count(segments, min_pieces_per_part),
+              [&](unsigned, std::size_t begin, std::size_t end) {
+                for (std::size_t s = begin; s < end; ++s) {
+                  river_point& p = r->points[s];
+                  const point2* c = p.corners;
+                  polygon quad{{c[0], c[1], c[2], c[3]}};
+                  if (s + 1 < segments) {
+                    // The bend at the segment's end: its edges P3-P4 and
+                    // P1-P2 of the next segment cross at the bend point.
+                    const point2* n = r->points[s + 1].corners;
+                    polygon bend{{c[2], c[3], n[0], n[1]}};
+                    p.poly = polygon_union(frame, quad, bend);
+                  } else {
+                    p.poly = std::move(quad);
+                  }
+                }
+              });
   }
   return 1;
 }
@@ -340,6 +345,7 @@ int assign_rivers_to_cells(run_context& rc, model& m) {
     return m.cells[static_cast<std::size_t>(i + j * m.nx + k * m.nx * m.ny)];
   };
   std::vector<std::size_t> touched;  // nodes with pieces, in order of their first piece
+  std::size_t held = m.cells.size() * sizeof(cell);  // bytes of the cells and their pieces
   for (std::size_t ri = 0; ri < m.rivers.size(); ++ri) {
     river& r = m.rivers[ri];
     if (r.state != river_state::processed) continue;
@@ -375,6 +381,11 @@ int assign_rivers_to_cells(run_context& rc, model& m) {
           if (c.river_polygons.empty()) {
             touched.push_back(static_cast<std::size_t>(i + j * m.nx + k * m.nx * m.ny));
           }
+          // The pieces stay until the run ends: a river that would cut
+          // into more of them than the memory holds stops the run here.
+          held += sizeof(river_polygon);
+          for (const auto& contour : piece) held += sizeof contour + contour.size() * sizeof(point2);
+          if (!fits_memory(held, 1)) malloc_error(rc);
           river_polygon rp;
           rp.poly = std::move(piece);
           rp.river = static_cast<int>(ri);
