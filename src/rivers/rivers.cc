@@ -36,8 +36,9 @@ namespace dr {
 
 namespace {
 
-// The fewest segments or river pieces worth a thread of their own when
-// the segment polygons are built or the overlaps are cut.
+// The fewest segments worth a thread of their own when the segment
+// polygons are built, and the least work (pieces times the pieces each is
+// compared with) when the overlaps are cut.
 constexpr std::size_t min_pieces_per_part = 256;
 
 void counted_error(run_context& rc, int& ok, const std::string& text) {
@@ -396,17 +397,22 @@ int assign_rivers_to_cells(run_context& rc, model& m) {
     }
   }
   // The cells are independent: their overlaps are cut in parallel, in
-  // consecutive runs of the touched cells with about the same number of
-  // pieces each.
+  // consecutive runs of the touched cells with about the same work each.
+  // A piece is compared with up to all earlier pieces of its cell, and
+  // differenced with up to the limit of near pieces.
+  auto work = [&](std::size_t index) {
+    const std::size_t n = m.cells[index].river_polygons.size();
+    return n * std::min(n, overlap_limits{}.near_pieces + 1);
+  };
   std::size_t total = 0;
-  for (std::size_t index : touched) total += m.cells[index].river_polygons.size();
+  for (std::size_t index : touched) total += work(index);
   const unsigned parts = part_count(total, min_pieces_per_part);
   std::vector<std::size_t> first(parts + 1, touched.size());  // first cell of each part
   first[0] = 0;
   std::size_t sum = 0;
   unsigned p = 1;
   for (std::size_t t = 0; t < touched.size() && p < parts; ++t) {
-    sum += m.cells[touched[t]].river_polygons.size();
+    sum += work(touched[t]);
     while (p < parts && sum >= total / parts * p) first[p++] = t + 1;
   }
   run_parts(parts, parts, [&](unsigned, std::size_t begin, std::size_t end) {
