@@ -15,10 +15,10 @@
 // other), the sequence itself is what costs: a difference for each earlier
 // piece a piece overlaps, and each difference leaves rounding slivers along
 // the edges it shares with the earlier pieces that the later differences
-// cut again, so the polygons grow. Such a piece is cut instead by the union
-// of the earlier pieces as they were made (before any cut): the same
-// region, from one difference with a polygon whose size is that of the
-// outline of the river in the cell.
+// cut again, so the polygons grow. The pieces of such a cell are cut
+// instead by the union of the earlier pieces as they were made (before
+// any cut): the same region, from one difference with a polygon whose size
+// is that of the outline of the river in the cell.
 #include "rivers/overlaps.h"
 
 #include <algorithm>
@@ -130,7 +130,8 @@ bool separated(const std::vector<point2>& p, const std::vector<point2>& q, doubl
 }
 
 // A grid of buckets over the pieces' bounding boxes, of about the size of
-// a typical box, each listing the pieces whose box reaches it.
+// a typical box, each listing the pieces whose box reaches it; pieces
+// much larger than the buckets are listed apart.
 class bucket_grid {
  public:
   explicit bucket_grid(const std::vector<box>& boxes) {
@@ -162,20 +163,52 @@ class bucket_grid {
     lists_.resize(static_cast<std::size_t>(nx_) * static_cast<std::size_t>(ny_));
   }
 
-  // Calls fn(list) for every bucket `b` reaches.
-  template <class F>
-  void each(const box& b, F&& fn) {
-    const int i1 = index(b.x1, x0_, dx_, nx_), i2 = index(b.x2, x0_, dx_, nx_);
-    const int j1 = index(b.y1, y0_, dy_, ny_), j2 = index(b.y2, y0_, dy_, ny_);
-    for (int j = j1; j <= j2; ++j) {
-      for (int i = i1; i <= i2; ++i) {
-        fn(lists_[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) *
-                                                    static_cast<std::size_t>(nx_)]);
-      }
+  // Files piece `id` with bounding box `b`: in the buckets its box
+  // reaches, or, when that is more than a few (a piece much larger than
+  // most), in the list of large pieces.
+  void insert(const box& b, std::uint32_t id) {
+    const range r = reach(b);
+    if (r.buckets() > max_buckets) {
+      large_.push_back(id);
+      return;
+    }
+    for (int j = r.j1; j <= r.j2; ++j) {
+      for (int i = r.i1; i <= r.i2; ++i) lists_[bucket(i, j)].push_back(id);
     }
   }
 
+  // Calls fn(list) for the list of every bucket `b` reaches and for the
+  // list of large pieces: together they hold every filed piece whose box
+  // meets `b`.
+  template <class F>
+  void lists_near(const box& b, F&& fn) const {
+    const range r = reach(b);
+    for (int j = r.j1; j <= r.j2; ++j) {
+      for (int i = r.i1; i <= r.i2; ++i) fn(lists_[bucket(i, j)]);
+    }
+    fn(large_);
+  }
+
  private:
+  // More buckets than this and a piece goes to the large ones: a piece
+  // reaching every bucket would otherwise be filed, and looked for, in
+  // each of them.
+  static constexpr long max_buckets = 16;
+
+  struct range {
+    int i1, i2, j1, j2;
+    long buckets() const { return static_cast<long>(i2 - i1 + 1) * (j2 - j1 + 1); }
+  };
+
+  range reach(const box& b) const {
+    return range{index(b.x1, x0_, dx_, nx_), index(b.x2, x0_, dx_, nx_),
+                 index(b.y1, y0_, dy_, ny_), index(b.y2, y0_, dy_, ny_)};
+  }
+
+  std::size_t bucket(int i, int j) const {
+    return static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * static_cast<std::size_t>(nx_);
+  }
+
   static int index(double v, double origin, double step, int count) {
     if (!(step > 0)) return 0;
     const double c = std::floor((v - origin) / step);
@@ -185,6 +218,7 @@ class bucket_grid {
   double x0_ = 0, y0_ = 0, dx_ = 0, dy_ = 0;
   int nx_ = 1, ny_ = 1;
   std::vector<std::vector<std::uint32_t>> lists_;
+  std::vector<std::uint32_t> large_;
 };
 
 // The pieces of a cell as they were made, and for each piece the earlier
@@ -272,7 +306,7 @@ void cut_overlaps(const clip_frame& f, std::vector<river_polygon>& pieces,
   c.near_begin.assign(n + 1, 0);
   for (std::size_t b = 0; b < n; ++b) {
     const std::size_t begin = c.near.size();
-    grid.each(grown[b], [&](const std::vector<std::uint32_t>& list) {
+    grid.lists_near(grown[b], [&](const std::vector<std::uint32_t>& list) {
       for (std::uint32_t a : list) {
         if (seen[a] == b || (dense && c.near.size() > begin)) continue;
         seen[a] = b;
@@ -284,9 +318,7 @@ void cut_overlaps(const clip_frame& f, std::vector<river_polygon>& pieces,
     std::sort(c.near.begin() + static_cast<std::ptrdiff_t>(begin), c.near.end());
     c.near_begin[b + 1] = c.near.size();
     if (c.near.size() - begin > limits.near_pieces) dense = true;
-    grid.each(grown[b], [&](std::vector<std::uint32_t>& list) {
-      list.push_back(static_cast<std::uint32_t>(b));
-    });
+    grid.insert(grown[b], static_cast<std::uint32_t>(b));
   }
   if (!dense && !cut_in_sequence(f, pieces, c, limits.vertices)) dense = true;
   if (dense) cut_by_union(f, pieces, c);

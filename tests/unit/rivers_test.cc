@@ -461,6 +461,41 @@ TEST(RiverOverlaps, NearPiecesGiveTheSequenceOfEveryPairVertexForVertex) {
   EXPECT_GT(pieces, 100u);
 }
 
+TEST(RiverOverlaps, PiecesMuchLargerThanMostAreFoundToo) {
+  // Two bands across the cell, then 5 m squares 4 m apart over it: the
+  // bands reach far more buckets than the squares and are looked for
+  // apart; each square overlaps its neighbours and the bands.
+  const clip_frame frame(200);
+  std::vector<river_polygon> made;
+  auto add = [&](const polygon& p) {
+    river_polygon rp;
+    rp.poly = p;
+    rp.point = static_cast<int>(made.size());
+    made.push_back(rp);
+  };
+  add(rectangle(0, 40, 100, 60));
+  add(rectangle(30, 0, 70, 100));
+  for (int j = 0; j < 25; ++j) {
+    for (int i = 0; i < 25; ++i) {
+      add(rectangle(4 * i + 0.5, 4 * j + 0.25, 4 * i + 5.5, 4 * j + 5.25));
+    }
+  }
+  std::vector<river_polygon> cut = made, reference = made;
+  cut_overlaps(frame, cut);
+  cut_every_pair(frame, reference);
+  ASSERT_EQ(cut.size(), reference.size());
+  double total = 0;
+  for (std::size_t i = 0; i < cut.size(); ++i) {
+    EXPECT_EQ(cut[i].point, reference[i].point);
+    EXPECT_TRUE(same_polygon(cut[i].poly, reference[i].poly)) << "piece " << cut[i].point;
+    total += polygon_area(cut[i].poly);
+  }
+  EXPECT_LT(cut.size(), made.size());  // squares inside the bands are gone
+  // The squares' union [0.5, 101.5] x [0.25, 101.25] and the parts of the
+  // bands beyond it, 0.5 x 20 and 40 x 0.25.
+  EXPECT_NEAR(total, 101.0 * 101.0 + 10 + 10, 1e-9);
+}
+
 TEST(RiverOverlaps, BeyondTheLimitsTheUnionGivesTheSameRegions) {
   // Every cell by the union (no near piece allowed), and the sequence
   // given up midway (a polygon of more than 12 vertices): each piece
