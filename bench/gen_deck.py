@@ -10,7 +10,7 @@ bottom, tens of wells with several screens each, a meandering river of a
 few hundred points, print-location sampling, and three simulation periods.
 
 Usage: gen_deck.py NODES DIR [--prefix NAME] [--wells N] [--river-points N]
-                   [--linear-heads]
+                   [--river-jitter M] [--linear-heads]
 
 Writes DIR/NAME.trans.dat, DIR/NAME.chem.dat and DIR/kalvo.dat (the last
 two are only tested for existence by the program). The same arguments give
@@ -60,14 +60,15 @@ def wrap(values, per_line=10, indent="    "):
     return lines
 
 
-def river_points(count, rng):
-    """A meandering river from west to east through the middle of the domain."""
+def river_points(count, jitter, rng):
+    """A meandering river from west to east through the middle of the domain,
+    each point moved by up to `jitter` metres in y."""
     pts = []
     for i in range(count):
         t = i / (count - 1)
         x = 150.0 + t * (X_LEN - 300.0)
         y = (0.5 * Y_LEN + 1500.0 * math.sin(6.0 * math.pi * t)
-             + 400.0 * math.sin(17.0 * math.pi * t) + rng.uniform(-30.0, 30.0))
+             + 400.0 * math.sin(17.0 * math.pi * t) + rng.uniform(-jitter, jitter))
         pts.append((round(x, 3), round(y, 3)))
     return pts
 
@@ -80,7 +81,7 @@ def well_sites(count, rng):
     return sites
 
 
-def write_deck(nodes, out_dir, prefix, n_wells, n_river, linear_heads):
+def write_deck(nodes, out_dir, prefix, n_wells, n_river, jitter, linear_heads):
     rng = random.Random(20240611 + nodes)
     nx, ny, nz = axis_counts(nodes)
     zc = z_coordinates(nz)
@@ -221,7 +222,7 @@ def write_deck(nodes, out_dir, prefix, n_wells, n_river, linear_heads):
         if w % 4 == 0:
             add("    -allocate_by_pressure_and_mobility true")
 
-    pts = river_points(n_river, rng)
+    pts = river_points(n_river, jitter, rng)
     add("RIVER 1 Meandering river")
     add("    -default_width 40")
     add("    -default_bed_k 0.5")
@@ -316,13 +317,15 @@ def main():
     ap.add_argument("--prefix", default="bench")
     ap.add_argument("--wells", type=int, default=40)
     ap.add_argument("--river-points", type=int, default=300)
+    ap.add_argument("--river-jitter", type=float, default=30.0,
+                    help="largest random offset of a river point in y, metres")
     ap.add_argument("--linear-heads", action="store_true",
                     help="linear initial heads instead of a water table")
     a = ap.parse_args()
-    if a.nodes < 8 or a.wells < 0 or a.river_points < 2:
-        ap.error("need nodes >= 8, wells >= 0, river points >= 2")
+    if a.nodes < 8 or a.wells < 0 or a.river_points < 2 or not a.river_jitter >= 0:
+        ap.error("need nodes >= 8, wells >= 0, river points >= 2, river jitter >= 0")
     nx, ny, nz = write_deck(a.nodes, a.dir, a.prefix, a.wells, a.river_points,
-                            a.linear_heads)
+                            a.river_jitter, a.linear_heads)
     print("%s: %d x %d x %d = %d nodes" % (a.dir, nx, ny, nz, nx * ny * nz))
 
 

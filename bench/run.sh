@@ -6,6 +6,7 @@
 # performance targets are stated in.
 #
 # Usage: bench/run.sh [--sizes "125000 1000000 8000000"] [--runs N]
+#                     [--river-points N] [--river-jitter M]
 #                     [--build DIR] [--work DIR] [--keep]
 #
 #   --sizes  node counts of the decks (default 125000 1000000 8000000)
@@ -13,6 +14,10 @@
 #            more than 2 million nodes run twice: on a virtual machine the
 #            first touch of memory the guest has not used before is slow,
 #            and the first run of a large deck pays for it)
+#   --river-points, --river-jitter
+#            the river of the decks (gen_deck.py; default 300 points moved
+#            up to 30 m in y), e.g. --sizes 255000 --river-points 32000 for
+#            the river's share of the accumulate stage
 #   --build  release build directory (default build-bench in the source tree)
 #   --work   where the decks are generated and run (default a temporary
 #            directory, removed at the end unless --keep)
@@ -30,6 +35,7 @@ runs=3
 build="$src/build-bench"
 work=""
 keep=0
+river=()
 while [ $# -gt 0 ]; do
   case $1 in
     --sizes) sizes=$2; shift 2 ;;
@@ -37,7 +43,9 @@ while [ $# -gt 0 ]; do
     --build) build=$2; shift 2 ;;
     --work) work=$2; shift 2 ;;
     --keep) keep=1; shift ;;
-    *) echo "usage: $0 [--sizes LIST] [--runs N] [--build DIR] [--work DIR] [--keep]" >&2
+    --river-points|--river-jitter) river+=("$1" "$2"); shift 2 ;;
+    *) echo "usage: $0 [--sizes LIST] [--runs N] [--river-points N] [--river-jitter M]" \
+         "[--build DIR] [--work DIR] [--keep]" >&2
        exit 2 ;;
   esac
 done
@@ -67,7 +75,7 @@ buffers=$(( (1 << 20) + (1 << 16) + (1 << 16) ))
 for n in $sizes; do
   deck="$work/deck-$n"
   echo "== deck of $n nodes"
-  python3 "$src/bench/gen_deck.py" "$n" "$deck"
+  python3 "$src/bench/gen_deck.py" "$n" "$deck" ${river[@]+"${river[@]}"}
   nodes=$(sed -n 's/^# Benchmark deck: .* = \([0-9]*\) nodes\./\1/p' "$deck/bench.trans.dat")
   r=$runs
   [ "$n" -gt 2000000 ] && [ "$r" -gt 2 ] && r=2

@@ -26,12 +26,20 @@
 #include <vector>
 
 #include "base/diagnostics.h"
+#include "base/memory.h"
+#include "base/parallel.h"
 #include "grid/zones.h"
 #include "rivers/clip.h"
+#include "rivers/overlaps.h"
 
 namespace dr {
 
 namespace {
+
+// The fewest segments worth a thread of their own when the segment
+// polygons are built, and the least work (pieces times the pieces each is
+// compared with) when the overlaps are cut.
+constexpr std::size_t min_pieces_per_part = 256;
 
 void counted_error(run_context& rc, int& ok, const std::string& text) {
   error_msg(rc, text);
@@ -97,33 +105,6 @@ double river_extent(const model& m) {
     }
   }
   return extent;
-}
-
-struct box {
-  double x1, y1, x2, y2;
-};
-
-box bounding_box(const polygon& p) {
-  box b{0, 0, 0, 0};
-  bool first = true;
-  for (const auto& contour : p) {
-    for (const point2& v : contour) {
-      if (first) {
-        b = box{v.x, v.y, v.x, v.y};
-        first = false;
-      } else {
-        b.x1 = std::min(b.x1, v.x);
-        b.y1 = std::min(b.y1, v.y);
-        b.x2 = std::max(b.x2, v.x);
-        b.y2 = std::max(b.y2, v.y);
-      }
-    }
-  }
-  return b;
-}
-
-bool boxes_overlap(const box& a, const box& b) {
-  return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
 }
 
 // The x extent of the part of `p` inside the strip y1 <= y <= y2, found
@@ -334,21 +315,25 @@ int build_segment_polygons(run_context&, model& m) {
   }
   const clip_frame frame(river_extent(m));
   for (river* r : built) {
-    const int segments = r->count_points() - 1;
-    for (int s = 0; s < segments; ++s) {
-      river_point& p = r->points[static_cast<std::size_t>(s)];
-      const point2* c = p.corners;
-      polygon quad{{c[0], c[1], c[2], c[3]}};
-      if (s + 1 < segments) {
-        // The bend at the segment's end: its edges P3-P4 and P1-P2 of the
-        // next segment cross at the bend point.
-        const point2* n = r->points[static_cast<std::size_t>(s + 1)].corners;
-        polygon bend{{c[2], c[3], n[0], n[1]}};
-        p.poly = polygon_union(frame, quad, bend);
-      } else {
-        p.poly = std::move(quad);
-      }
-    }
+    // Each segment's polygon is its own: the segments are shared out.
+    const std::size_t segments = static_cast<std::size_t>(r->count_points() - 1);
+    run_parts(segments, part_count(segments, min_pieces_per_part),
+              [&](unsigned, std::size_t begin, std::size_t end) {
+                for (std::size_t s = begin; s < end; ++s) {
+                  river_point& p = r->points[s];
+                  const point2* c = p.corners;
+                  polygon quad{{c[0], c[1], c[2], c[3]}};
+                  if (s + 1 < segments) {
+                    // The bend at the segment's end: its edges P3-P4 and
+                    // P1-P2 of the next segment cross at the bend point.
+                    const point2* n = r->points[s + 1].corners;
+                    polygon bend{{c[2], c[3], n[0], n[1]}};
+                    p.poly = polygon_union(frame, quad, bend);
+                  } else {
+                    p.poly = std::move(quad);
+                  }
+                }
+              });
   }
   return 1;
 }
@@ -361,6 +346,7 @@ int assign_rivers_to_cells(run_context& rc, model& m) {
     return m.cells[static_cast<std::size_t>(i + j * m.nx + k * m.nx * m.ny)];
   };
   std::vector<std::size_t> touched;  // nodes with pieces, in order of their first piece
+  std::size_t held = m.cells.size() * sizeof(cell);  // bytes of the cells and their pieces
   for (std::size_t ri = 0; ri < m.rivers.size(); ++ri) {
     river& r = m.rivers[ri];
     if (r.state != river_state::processed) continue;
@@ -396,6 +382,11 @@ int assign_rivers_to_cells(run_context& rc, model& m) {
           if (c.river_polygons.empty()) {
             touched.push_back(static_cast<std::size_t>(i + j * m.nx + k * m.nx * m.ny));
           }
+          // The pieces stay until the run ends: a river that would cut
+          // into more of them than the memory holds stops the run here.
+          held += sizeof(river_polygon);
+          for (const auto& contour : piece) held += sizeof contour + contour.size() * sizeof(point2);
+          if (!fits_memory(held, 1)) malloc_error(rc);
           river_polygon rp;
           rp.poly = std::move(piece);
           rp.river = static_cast<int>(ri);
@@ -405,32 +396,38 @@ int assign_rivers_to_cells(run_context& rc, model& m) {
       }
     }
   }
-  for (std::size_t index : touched) {
-    std::vector<river_polygon>& pieces = m.cells[index].river_polygons;
-    const std::size_t n = pieces.size();
-    if (n > 1) {
-      // Where pieces overlap, the one that came first keeps the shared area.
-      std::vector<box> boxes(n);
-      for (std::size_t a = 0; a < n; ++a) boxes[a] = bounding_box(pieces[a].poly);
-      for (std::size_t a = 0; a < n; ++a) {
-        if (pieces[a].poly.empty()) continue;
-        for (std::size_t b = a + 1; b < n; ++b) {
-          if (pieces[b].poly.empty() || !boxes_overlap(boxes[a], boxes[b])) continue;
-          if (polygon_intersection(frame, pieces[b].poly, pieces[a].poly).empty()) continue;
-          pieces[b].poly = polygon_difference(frame, pieces[b].poly, pieces[a].poly);
-          boxes[b] = bounding_box(pieces[b].poly);
-        }
-      }
-      std::erase_if(pieces, [](const river_polygon& p) { return p.poly.empty(); });
-    }
-    for (river_polygon& p : pieces) {
-      const river& r = m.rivers[static_cast<std::size_t>(p.river)];
-      const river_point& a = r.points[static_cast<std::size_t>(p.point)];
-      const river_point& b = r.points[static_cast<std::size_t>(p.point + 1)];
-      p.area = polygon_area(p.poly);
-      p.w = segment_weight(point2{a.x, a.y}, point2{b.x, b.y}, polygon_centroid(p.poly));
-    }
+  // The cells are independent: their overlaps are cut in parallel, in
+  // consecutive runs of the touched cells with about the same work each.
+  // A piece is compared with up to all earlier pieces of its cell, and
+  // differenced with up to the limit of near pieces.
+  auto work = [&](std::size_t index) {
+    const std::size_t n = m.cells[index].river_polygons.size();
+    return n * std::min(n, overlap_limits{}.near_pieces + 1);
+  };
+  std::size_t total = 0;
+  for (std::size_t index : touched) total += work(index);
+  const unsigned parts = part_count(total, min_pieces_per_part);
+  std::vector<std::size_t> first(parts + 1, touched.size());  // first cell of each part
+  first[0] = 0;
+  std::size_t sum = 0;
+  unsigned p = 1;
+  for (std::size_t t = 0; t < touched.size() && p < parts; ++t) {
+    sum += work(touched[t]);
+    while (p < parts && sum >= total / parts * p) first[p++] = t + 1;
   }
+  run_parts(parts, parts, [&](unsigned, std::size_t begin, std::size_t end) {
+    for (std::size_t t = first[begin]; t < first[end]; ++t) {
+      std::vector<river_polygon>& pieces = m.cells[touched[t]].river_polygons;
+      cut_overlaps(frame, pieces);
+      for (river_polygon& rp : pieces) {
+        const river& r = m.rivers[static_cast<std::size_t>(rp.river)];
+        const river_point& a = r.points[static_cast<std::size_t>(rp.point)];
+        const river_point& b = r.points[static_cast<std::size_t>(rp.point + 1)];
+        rp.area = polygon_area(rp.poly);
+        rp.w = segment_weight(point2{a.x, a.y}, point2{b.x, b.y}, polygon_centroid(rp.poly));
+      }
+    }
+  });
   return 1;
 }
 

@@ -7,12 +7,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/memory.h"
 #include "grid/grid.h"
 #include "input/reader.h"
 #include "rivers/clip.h"
+#include "rivers/overlaps.h"
 #include "test_support.h"
 #include "writer/records.h"
 #include "writer/writer.h"
@@ -342,6 +346,217 @@ TEST(RiverSetup, PiecesOfWindingRiversTileTheirUnionInsideTheGrid) {
   const double inside = polygon_area(polygon_intersection(frame, all, rectangle(0, 0, 50, 40)));
   EXPECT_GT(inside, 100);
   EXPECT_NEAR(total, inside, 1e-9 * inside);
+}
+
+// ------------------------------------------------------------ overlaps of a cell's pieces
+
+// The overlaps cut by comparing every pair of a cell's pieces in order,
+// each overlapping pair with a difference: the reference.
+void cut_every_pair(const clip_frame& f, std::vector<river_polygon>& pieces) {
+  struct box {
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  };
+  auto bounds = [](const polygon& p) {
+    box b{1e300, 1e300, -1e300, -1e300};
+    for (const auto& contour : p) {
+      for (const point2& v : contour) {
+        b = box{std::min(b.x1, v.x), std::min(b.y1, v.y), std::max(b.x2, v.x),
+                std::max(b.y2, v.y)};
+      }
+    }
+    return b;
+  };
+  auto overlap = [](const box& a, const box& b) {
+    return a.x1 < b.x2 && b.x1 < a.x2 && a.y1 < b.y2 && b.y1 < a.y2;
+  };
+  std::vector<box> boxes;
+  for (const river_polygon& p : pieces) boxes.push_back(bounds(p.poly));
+  for (std::size_t a = 0; a < pieces.size(); ++a) {
+    if (pieces[a].poly.empty()) continue;
+    for (std::size_t b = a + 1; b < pieces.size(); ++b) {
+      if (pieces[b].poly.empty() || !overlap(boxes[a], boxes[b])) continue;
+      if (polygon_intersection(f, pieces[b].poly, pieces[a].poly).empty()) continue;
+      pieces[b].poly = polygon_difference(f, pieces[b].poly, pieces[a].poly);
+      boxes[b] = bounds(pieces[b].poly);
+    }
+  }
+  std::erase_if(pieces, [](const river_polygon& p) { return p.poly.empty(); });
+}
+
+bool same_polygon(const polygon& a, const polygon& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t c = 0; c < a.size(); ++c) {
+    if (a[c].size() != b[c].size()) return false;
+    for (std::size_t v = 0; v < a[c].size(); ++v) {
+      if (a[c][v].x != b[c][v].x || a[c][v].y != b[c][v].y) return false;
+    }
+  }
+  return true;
+}
+
+// A river that zigzags across itself (points 1.5 m apart along x, up to
+// 12 m up or down, widths 8 to 14) and a second river crossing it, cut
+// into the pieces of the four 50 m cells of [0, 100] x [0, 100], uncut
+// where they overlap: every piece overlaps several earlier ones, many
+// share edges with their neighbours, and rounding slivers appear.
+struct zigzag_cells {
+  zigzag_cells() : t(grid_one_cell + rivers()), frame(200) {
+    EXPECT_EQ(complete_and_check_rivers(t.d.rc, t.d.m), 1) << t.d.console.text();
+    build_segment_polygons(t.d.rc, t.d.m);
+    for (int cy = 0; cy < 2; ++cy) {
+      for (int cx = 0; cx < 2; ++cx) {
+        const polygon rect = rectangle(50 * cx, 50 * cy, 50 * cx + 50, 50 * cy + 50);
+        std::vector<river_polygon>& pieces = cells.emplace_back();
+        for (std::size_t r = 0; r < t.d.m.rivers.size(); ++r) {
+          const river& rv = t.d.m.rivers[r];
+          for (int s = 0; s + 1 < rv.count_points(); ++s) {
+            polygon piece =
+                polygon_intersection(frame, rv.points[static_cast<std::size_t>(s)].poly, rect);
+            if (piece.empty()) continue;
+            river_polygon rp;
+            rp.poly = std::move(piece);
+            rp.river = static_cast<int>(r);
+            rp.point = s;
+            pieces.push_back(std::move(rp));
+          }
+        }
+      }
+    }
+  }
+  static std::string rivers() {
+    std::string text = "RIVER 1\n" + defaults;
+    unsigned seed = 777;
+    const int n = 60;
+    for (int i = 0; i < n; ++i) {
+      seed = seed * 1103515245u + 12345u;
+      const double u = static_cast<double>((seed >> 8) & 0xffff) / 65535.0;
+      char line[160];
+      std::snprintf(line, sizeof line, "%.17g %.17g\n-width %.17g\n", 5 + 1.5 * i,
+                    50 + 24 * (u - 0.5), 8 + 6 * u);
+      text += line;
+      if (i == 0 || i == n - 1) text += "-head 1\n";
+    }
+    return text + "RIVER 2\n" + defaults + "10 90\n-head 1\n60 40\n90 5\n-head 1\n";
+  }
+  river_model t;
+  clip_frame frame;
+  std::vector<std::vector<river_polygon>> cells;
+};
+
+TEST(RiverOverlaps, NearPiecesGiveTheSequenceOfEveryPairVertexForVertex) {
+  zigzag_cells z;
+  std::size_t pieces = 0;
+  for (const std::vector<river_polygon>& made : z.cells) {
+    std::vector<river_polygon> cut = made, reference = made;
+    cut_overlaps(z.frame, cut);
+    cut_every_pair(z.frame, reference);
+    pieces += made.size();
+    ASSERT_EQ(cut.size(), reference.size());
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+      EXPECT_EQ(cut[i].river, reference[i].river);
+      EXPECT_EQ(cut[i].point, reference[i].point);
+      EXPECT_TRUE(same_polygon(cut[i].poly, reference[i].poly)) << "piece " << i;
+    }
+  }
+  EXPECT_GT(pieces, 100u);
+}
+
+TEST(RiverOverlaps, PiecesMuchLargerThanMostAreFoundToo) {
+  // Two bands across the cell, then 5 m squares 4 m apart over it: the
+  // bands reach far more buckets than the squares and are looked for
+  // apart; each square overlaps its neighbours and the bands.
+  const clip_frame frame(200);
+  std::vector<river_polygon> made;
+  auto add = [&](const polygon& p) {
+    river_polygon rp;
+    rp.poly = p;
+    rp.point = static_cast<int>(made.size());
+    made.push_back(rp);
+  };
+  add(rectangle(0, 40, 100, 60));
+  add(rectangle(30, 0, 70, 100));
+  for (int j = 0; j < 25; ++j) {
+    for (int i = 0; i < 25; ++i) {
+      add(rectangle(4 * i + 0.5, 4 * j + 0.25, 4 * i + 5.5, 4 * j + 5.25));
+    }
+  }
+  std::vector<river_polygon> cut = made, reference = made;
+  cut_overlaps(frame, cut);
+  cut_every_pair(frame, reference);
+  ASSERT_EQ(cut.size(), reference.size());
+  double total = 0;
+  for (std::size_t i = 0; i < cut.size(); ++i) {
+    EXPECT_EQ(cut[i].point, reference[i].point);
+    EXPECT_TRUE(same_polygon(cut[i].poly, reference[i].poly)) << "piece " << cut[i].point;
+    total += polygon_area(cut[i].poly);
+  }
+  EXPECT_LT(cut.size(), made.size());  // squares inside the bands are gone
+  // The squares' union [0.5, 101.5] x [0.25, 101.25] and the parts of the
+  // bands beyond it, 0.5 x 20 and 40 x 0.25.
+  EXPECT_NEAR(total, 101.0 * 101.0 + 10 + 10, 1e-9);
+}
+
+TEST(RiverOverlaps, BeyondTheLimitsTheUnionGivesTheSameRegions) {
+  // Every cell by the union (no near piece allowed), and the sequence
+  // given up midway (a polygon of more than 12 vertices): each piece
+  // covers what the reference gives it, to rounding, and the pieces of a
+  // cell tile the union of the pieces as made.
+  zigzag_cells z;
+  for (const overlap_limits limits : {overlap_limits{0, 256}, overlap_limits{32, 12}}) {
+    bool rounded_differently = false;
+    for (const std::vector<river_polygon>& made : z.cells) {
+      std::vector<river_polygon> cut = made, reference = made;
+      cut_overlaps(z.frame, cut, limits);
+      cut_every_pair(z.frame, reference);
+      ASSERT_TRUE(same_polygon(cut[0].poly, made[0].poly));  // the first keeps all
+      // Each segment gives a cell at most one piece.
+      auto areas = [](const std::vector<river_polygon>& pieces) {
+        std::map<std::pair<int, int>, double> by_segment;
+        for (const river_polygon& p : pieces) by_segment[{p.river, p.point}] = polygon_area(p.poly);
+        return by_segment;
+      };
+      std::map<std::pair<int, int>, double> got = areas(cut), want = areas(reference);
+      double total = 0;
+      for (const river_polygon& p : made) {
+        const std::pair<int, int> key{p.river, p.point};
+        const double g = got.count(key) ? got[key] : 0, w = want.count(key) ? want[key] : 0;
+        EXPECT_NEAR(g, w, 1e-9) << "river " << p.river << " segment " << p.point;
+        total += g;
+      }
+      polygon all;
+      for (const river_polygon& p : made) all = polygon_union(z.frame, all, p.poly);
+      EXPECT_NEAR(total, polygon_area(all), 1e-9);
+      for (std::size_t i = 0; i < cut.size() && i < reference.size(); ++i) {
+        if (!same_polygon(cut[i].poly, reference[i].poly)) rounded_differently = true;
+      }
+      if (cut.size() != reference.size()) rounded_differently = true;
+    }
+    // The union was used: its new vertices round differently somewhere.
+    EXPECT_TRUE(rounded_differently) << limits.near_pieces << " " << limits.vertices;
+  }
+}
+
+TEST(RiverSetup, PiecesBeyondTheMemoryStopTheRun) {
+  // A river 300 m wide over 51 x 51 nodes gives a piece to the cell of
+  // each node; with memory for the cells and 64 KiB more the run stops
+  // with the memory message, with 4 MiB more it goes on.
+  const std::string text = "GRID\n-uniform x 0 100 51\n-uniform y 0 100 51\n-uniform z 0 1 2\n"
+                           "RIVER 1\n" + defaults +
+                           "0 50\n-head 1\n-width 300\n100 50\n-head 1\n-width 300\n";
+  struct restore_limit {
+    ~restore_limit() { set_memory_limit(0); }
+  } restore;
+  river_model small(text);
+  set_memory_limit(small.d.m.cells.size() * sizeof(cell) + (64 << 10));
+  EXPECT_THROW(setup_rivers(small.d.rc, small.d.m), stop_run);
+  EXPECT_EQ(small.d.console.text(),
+            "ERROR: NULL pointer returned from malloc or realloc.\n"
+            "ERROR: Program terminating.\n"
+            "Stopping.\n");
+  river_model enough(text);
+  set_memory_limit(enough.d.m.cells.size() * sizeof(cell) + (4 << 20));
+  ASSERT_EQ(setup_rivers(enough.d.rc, enough.d.m), 1);
+  EXPECT_EQ(enough.count_pieces(), 51 * 51);
 }
 
 // ------------------------------------------------------------ later periods
