@@ -136,6 +136,14 @@ case_signal_during_write() {
       sleep 0.005
       waited=$((waited + 1))
     done
+    # Then for the first block of the data file in the temporary (the
+    # first records are formatted in memory before any is written).
+    waited=0
+    until [ -n "$(cd "$d" && find . -maxdepth 1 -name '.Kalvo.tmp.*-*' -size +0 2>/dev/null)" ] ||
+      ! kill -0 $pid 2>/dev/null || [ $waited -ge 2000 ]; do
+      sleep 0.001
+      waited=$((waited + 1))
+    done
     if ! kill -STOP $pid 2>/dev/null; then
       wait $pid
       continue
