@@ -560,6 +560,25 @@ std::array<text_chain, sizeof...(Lanes) - 1> write_runs(Out& out, std::size_t co
   constexpr std::size_t lanes = sizeof...(Lanes);
   const auto each = std::index_sequence_for<Lanes...>{};
   const piece_plan plan = plan_pieces(count, piece_items);
+  std::array<text_chain, lanes - 1> rest;
+  if (plan.pieces <= 1) {
+    // A short array: one encoder per array, fed directly.
+    for (text_chain& chain : rest) chain.blocks.resize(1);
+    [&]<std::size_t... L>(std::index_sequence<L...>) {
+      auto make = [&]<std::size_t K>(std::integral_constant<std::size_t, K>) {
+        using lane = std::tuple_element_t<K, std::tuple<Lanes...>>;
+        if constexpr (K == 0) {
+          return typename lane::template encoder<Out>(out);
+        } else {
+          return typename lane::template encoder<text_block>(rest[K - 1].blocks[0]);
+        }
+      };
+      auto encoders = std::tuple(make(std::integral_constant<std::size_t, L>{})...);
+      std::apply([&](auto&... e) { feed(std::size_t{0}, count, e...); }, encoders);
+      (std::get<L>(encoders).finish(), ...);
+    }(each);
+    return rest;
+  }
   // The runs of every piece, decided in one walk over the items.
   std::vector<run_lists> runs(plan.pieces);
   run_parts(plan.pieces, std::max(1u, std::min<unsigned>(plan.threads, static_cast<unsigned>(plan.pieces))),
@@ -577,7 +596,6 @@ std::array<text_chain, sizeof...(Lanes) - 1> write_runs(Out& out, std::size_t co
        ...);
     }(each);
   }
-  std::array<text_chain, lanes - 1> rest;
   for (text_chain& chain : rest) chain.blocks.resize(plan.pieces + 2);
   out.text("     ", 5);
   for (text_chain& chain : rest) chain.blocks.front().text("     ", 5);
