@@ -11,15 +11,26 @@
 // below gives back exactly its text; everything else (comment lines,
 // keywords, padding blanks) is literal text and is copied. The benchmark then rebuilds the whole file
 // into a 1 MiB buffer with std::to_chars and memcpy and writes it with
-// fwrite to KALVO_FILE.floor, and checks once that the copy is the original
+// fwrite to KALVO_FILE.floor, a fresh file each iteration (the one of the
+// iteration before is removed outside the timing, as the program writes a
+// fresh file: overwriting an existing file of this size costs the freeing
+// of its blocks as well), and checks once that the copy is the original
 // byte for byte. Its time is the floor; the program's end-to-end time on
 // the same deck divided by it is the ratio bench/run.sh reports.
+//
+// Two more measure the write alone, the text already made: `write_fresh`
+// writes it in 1 MiB blocks to a new file where none was, `write_replace`
+// the same to a new file renamed over an existing file of the same size
+// (as the program puts Kalvo.tmp in place), `write_truncate` the same into
+// the existing file opened with truncation.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -221,6 +232,9 @@ bool verify() {
 
 void BM_format_floor(benchmark::State& state) {
   for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(floor_path.c_str());
+    state.ResumeTiming();
     FILE* out = std::fopen(floor_path.c_str(), "wb");
     if (out == nullptr) {
       state.SkipWithError("cannot open the output file");
@@ -236,6 +250,58 @@ void BM_format_floor(benchmark::State& state) {
   state.counters["integers"] = static_cast<double>(count_integers);
   state.counters["general"] = static_cast<double>(count_general);
 }
+
+// The file's text to `path` in 1 MiB blocks; false when a write fails.
+bool write_text(const std::string& path, const char* mode) {
+  FILE* out = std::fopen(path.c_str(), mode);
+  if (out == nullptr) return false;
+  std::setvbuf(out, nullptr, _IONBF, 0);
+  bool ok = true;
+  for (std::size_t at = 0; at < file_text.size() && ok; at += 1 << 20) {
+    const std::size_t n = std::min<std::size_t>(1 << 20, file_text.size() - at);
+    ok = std::fwrite(file_text.data() + at, 1, n, out) == n;
+  }
+  return std::fclose(out) == 0 && ok;
+}
+
+enum class previous_file { none, replaced, truncated };
+
+void write_only(benchmark::State& state, previous_file previous) {
+  const std::string temporary = floor_path + ".new";
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(floor_path.c_str());
+    std::remove(temporary.c_str());
+    // The file written before, on disk as the previous Kalvo.tmp.
+    if (previous != previous_file::none && !write_text(floor_path, "wb")) {
+      state.SkipWithError("cannot write the previous file");
+      return;
+    }
+    state.ResumeTiming();
+    bool ok = false;
+    switch (previous) {
+      case previous_file::none:
+        ok = write_text(floor_path, "wb");
+        break;
+      case previous_file::replaced:
+        ok = write_text(temporary, "wb") && std::rename(temporary.c_str(), floor_path.c_str()) == 0;
+        break;
+      case previous_file::truncated:
+        ok = write_text(floor_path, "wb");
+        break;
+    }
+    if (!ok) {
+      state.SkipWithError("a write failed");
+      return;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(file_text.size()));
+}
+
+void BM_write_fresh(benchmark::State& state) { write_only(state, previous_file::none); }
+void BM_write_replace(benchmark::State& state) { write_only(state, previous_file::replaced); }
+void BM_write_truncate(benchmark::State& state) { write_only(state, previous_file::truncated); }
 
 // The formatting alone, into memory (no write), for comparison.
 void BM_format_only(benchmark::State& state) {
@@ -273,6 +339,14 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("format_only", BM_format_only)
       ->Unit(benchmark::kMillisecond)
       ->MinTime(2.0);
+  using bench_fn = void (*)(benchmark::State&);
+  const std::pair<const char*, bench_fn> writes[] = {
+      {"write_fresh", BM_write_fresh},
+      {"write_replace", BM_write_replace},
+      {"write_truncate", BM_write_truncate}};
+  for (const auto& [name, fn] : writes) {
+    benchmark::RegisterBenchmark(name, fn)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+  }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   std::remove(floor_path.c_str());

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Builds the release binary and the benchmarks, generates the benchmark
-# decks and reports, for each size: wall time, peak resident memory, bytes
-# of Kalvo.tmp, the time of each stage (read, accumulate, check, write), and
-# against the formatting floor of the 1 million node deck the ratios the
-# performance targets are stated in.
+# decks and reports, for each size: wall time, peak resident memory and
+# memory per node, bytes of Kalvo.tmp, the time of each stage (read,
+# accumulate, check, write), the formatting floor of the 1 million node
+# deck (one thread, a fresh file) and the ratios the performance targets
+# are stated in. Every figure is the median of the runs (the machine is
+# shared: the fastest run says little about the usual one).
 #
 # Usage: bench/run.sh [--sizes "125000 1000000 8000000"] [--runs N]
 #                     [--river-points N] [--river-jitter M]
 #                     [--build DIR] [--work DIR] [--keep]
 #
 #   --sizes  node counts of the decks (default 125000 1000000 8000000)
-#   --runs   runs per deck; the fastest is reported (default 3; decks of
+#   --runs   runs per deck; the median is reported (default 3; decks of
 #            more than 2 million nodes run twice: on a virtual machine the
 #            first touch of memory the guest has not used before is slow,
 #            and the first run of a large deck pays for it)
@@ -61,17 +63,12 @@ mkdir -p "$work"
 
 echo "== build (Release) in $build"
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDIRUDERERO_BENCH=ON >/dev/null
-ninja -C "$build" diruderero diruderero-timed format_floor cell_size >/dev/null
+ninja -C "$build" diruderero diruderero-timed format_floor >/dev/null
 bin="$build/diruderero"
 timed="$build/bench/diruderero-timed"
-cell_bytes=$("$build/bench/cell_size")
 
 results="$work/results.txt"
 : >"$results"
-# Output buffers of a run: the data file's 1 MiB stream buffer, the array
-# writers' 64 KiB block and the echo log's 64 KiB stream buffer.
-buffers=$(( (1 << 20) + (1 << 16) + (1 << 16) ))
-
 for n in $sizes; do
   deck="$work/deck-$n"
   echo "== deck of $n nodes"
@@ -79,10 +76,11 @@ for n in $sizes; do
   nodes=$(sed -n 's/^# Benchmark deck: .* = \([0-9]*\) nodes\./\1/p' "$deck/bench.trans.dat")
   r=$runs
   [ "$n" -gt 2000000 ] && [ "$r" -gt 2 ] && r=2
-  best=""
+  : >"$deck/runs.txt"
   for ((i = 1; i <= r; i++)); do
     # The program itself for the wall time and peak memory, then the same
-    # program with its stage clock for the time of each stage.
+    # program with its stage clock for the time of each stage. Each run
+    # writes a fresh Kalvo.tmp.
     (cd "$deck" && rm -f Kalvo.tmp bench.log &&
       /usr/bin/time -f "time %e %M" -o time.txt "$bin" bench 2>console.txt &&
       rm -f Kalvo.tmp bench.log && "$timed" bench 2>timed.txt) ||
@@ -90,10 +88,21 @@ for n in $sizes; do
     read -r _ wall rss_kb <"$deck/time.txt"
     stages=$(sed -n 's/^stage times (s): //p' "$deck/timed.txt")
     echo "   run $i: wall ${wall}s, peak RSS ${rss_kb} KiB; $stages"
-    if [ -z "$best" ] || awk -v a="$wall" -v b="${best%% *}" 'BEGIN { exit !(a < b) }'; then
-      best="$wall $rss_kb $stages"
-    fi
+    echo "$wall $rss_kb $stages" >>"$deck/runs.txt"
   done
+  # The median of every column.
+  best=$(python3 - "$deck/runs.txt" <<'EOF'
+import statistics, sys
+rows = [l.split() for l in open(sys.argv[1]) if l.strip()]
+out = []
+for i, v in enumerate(rows[0]):
+    try:
+        out.append("%g" % statistics.median(float(r[i]) for r in rows))
+    except ValueError:
+        out.append(v)
+print(" ".join(out))
+EOF
+)
   bytes=$(stat -c %s "$deck/Kalvo.tmp")
   echo "$nodes $bytes $best" >>"$results"
   if [ "$n" != 1000000 ] && [ "$keep" = 0 ]; then rm -f "$deck/Kalvo.tmp"; fi
@@ -102,8 +111,8 @@ done
 floor_ms=""
 if [ -f "$work/deck-1000000/Kalvo.tmp" ]; then
   echo "== formatting floor of the 1 million node deck's Kalvo.tmp"
-  # Five repetitions; the fastest is the floor (as the fastest run is the
-  # end-to-end time).
+  # Five repetitions; the median is the floor. Also the write alone into a
+  # fresh file, renamed over an existing one, and into a truncated one.
   "$build/bench/format_floor" --benchmark_repetitions=5 --benchmark_out="$work/floor.json" \
     --benchmark_out_format=json "$work/deck-1000000/Kalvo.tmp"
   floor_ms=$(python3 - "$work/floor.json" <<'EOF'
@@ -112,41 +121,56 @@ scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
 times = [b["real_time"] * scale[b.get("time_unit", "ns")]
          for b in json.load(open(sys.argv[1]))["benchmarks"]
          if b["name"].startswith("format_floor") and b.get("run_type") != "aggregate"]
-print(min(times))
+import statistics
+print(statistics.median(times))
 EOF
 )
+  python3 - "$work/floor.json" <<'EOF'
+import json, statistics, sys
+scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+by = {}
+for b in json.load(open(sys.argv[1]))["benchmarks"]:
+    if b.get("run_type") == "aggregate":
+        continue
+    by.setdefault(b["name"].split("/")[0], []).append(b["real_time"] * scale[b.get("time_unit", "ns")])
+for name in ("format_floor", "format_only", "write_fresh", "write_replace", "write_truncate"):
+    if name in by:
+        print("   %-15s median %8.1f ms (%d repetitions)" % (name, statistics.median(by[name]), len(by[name])))
+EOF
 fi
 
 echo
-echo "== results (fastest run of each deck)"
-python3 - "$results" "$cell_bytes" "$buffers" "$floor_ms" <<'EOF'
+echo "== results (median of the runs of each deck)"
+python3 - "$results" "$floor_ms" <<'EOF'
 import sys
 rows = []
 for line in open(sys.argv[1]):
     f = line.split()
-    nodes, size, wall, rss = int(f[0]), int(f[1]), float(f[2]), int(f[3]) * 1024
+    nodes, size, wall, rss = int(f[0]), int(f[1]), float(f[2]), float(f[3]) * 1024
     st = dict(zip(f[4::2], map(float, f[5::2])))
     rows.append((nodes, size, wall, rss, st))
-cell_bytes, buffers = int(sys.argv[2]), int(sys.argv[3])
-floor = float(sys.argv[4]) / 1000 if sys.argv[4] else None
+floor = float(sys.argv[2]) / 1000 if sys.argv[2] else None
 MiB = 1 << 20
-print("%10s %9s %10s %12s %8s %8s %8s %8s %10s" %
-      ("nodes", "wall s", "RSS MiB", "Kalvo bytes", "read", "accum", "check", "write",
-       "RSS/cells"))
+print("%10s %9s %10s %9s %12s %8s %8s %8s %8s" %
+      ("nodes", "wall s", "RSS MiB", "RSS/node", "Kalvo bytes", "read", "accum", "check",
+       "write"))
 for nodes, size, wall, rss, st in rows:
-    limit = nodes * cell_bytes + buffers
-    print("%10d %9.3f %10.1f %12d %8.3f %8.3f %8.3f %8.3f %10.3f" %
-          (nodes, wall, rss / MiB, size, st.get("read", 0), st.get("accumulate", 0),
-           st.get("check", 0), st.get("write", 0), rss / limit))
-print("cell record: %d bytes; RSS/cells is peak RSS / (nodes x cell + %d output buffer bytes)"
-      % (cell_bytes, buffers))
+    print("%10d %9.3f %10.1f %9.0f %12d %8.3f %8.3f %8.3f %8.3f" %
+          (nodes, wall, rss / MiB, rss / nodes, size, st.get("read", 0),
+           st.get("accumulate", 0), st.get("check", 0), st.get("write", 0)))
+print("RSS/node: peak resident bytes per node")
 one = next((r for r in rows if 900000 <= r[0] <= 1100000), None)
 eight = next((r for r in rows if 7200000 <= r[0] <= 8800000), None)
 if one and floor:
-    print("formatting floor (1M deck): %.3f s; end-to-end / floor = %.2f (target <= 1.5)"
-          % (floor, one[2] / floor))
+    print("formatting floor (1M deck, one thread, fresh file): %.3f s" % floor)
+    print("end-to-end / floor = %.2f (target <= 1.0)" % (one[2] / floor))
+    print("write stage / floor = %.2f (target <= 0.6)" % (one[4].get("write", 0) / floor))
+if one:
+    print("peak RSS per node (1M) = %.0f bytes (target <= 300)" % (one[3] / one[0]))
+if eight:
+    print("peak RSS per node (8M) = %.0f bytes (target <= 300)" % (eight[3] / eight[0]))
 if one and eight:
-    print("8M / 1M wall time = %.2f for %.2f x the nodes (target <= 9)"
+    print("8M / 1M wall time = %.2f for %.2f x the nodes (target <= 8.5)"
           % (eight[2] / one[2], eight[0] / one[0]))
 EOF
 echo "work directory: $work"

@@ -21,7 +21,7 @@ if [ "${SKIP_SANITIZERS:-0}" != 1 ]; then
   TSAN_OPTIONS=halt_on_error=1 \
     ctest --test-dir "$root/build/tsan" --output-on-failure -j "$jobs" -L parallel
   TSAN_OPTIONS=halt_on_error=1 "$root/build/tsan/tests/unit_tests" --gtest_brief=1 \
-    --gtest_filter='Parts.*:CellArray.*'
+    --gtest_filter='Parts.*:CellArray.*:ArrayPieces.*'
 fi
 # A short fuzzing campaign of the whole program (clang, libFuzzer); skipped
 # with a message where clang cannot be had. SKIP_FUZZ=1 skips it.

@@ -34,7 +34,7 @@ void write_print_flags(run_context& rc, const model& m, const char* first_commen
   std::fputs(first_comment, f);
   write_grid_range(rc, m, false);
   std::fputs("     0 4\n", f);
-  const text_block kept = write_node_integers_keep_second(rc, m, first, second);
+  const text_chain kept = write_node_integers_keep_second(rc, m, first, second);
   std::fputs("END\n", f);
   std::fputs(second_comment, f);
   write_grid_range(rc, m, false);

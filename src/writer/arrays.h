@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <concepts>
@@ -19,9 +20,12 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "base/parallel.h"
 #include "base/run_context.h"
 #include "model/model.h"
 
@@ -131,6 +135,7 @@ class data_buffer {
 class text_block {
  public:
   void text(const char* s, std::size_t n) {
+    if (n == 0) return;
     std::memcpy(room(n), s, n);
     pos_ += n;
   }
@@ -147,10 +152,20 @@ class text_block {
     char* p = room(12);
     pos_ = static_cast<std::size_t>(put_integer(p, v) - text_.data());
   }
-  void write_to(data_buffer& out) const {
+  // Non-finite numbers that reached this block as text.
+  void add_nonfinite(long n) { nonfinite_ += n; }
+  // To a data_buffer or another text_block.
+  template <class Out>
+  void write_to(Out& out) const {
     out.text(text_.data(), pos_);
     out.add_nonfinite(nonfinite_);
   }
+  // Empty again; the memory is kept for the next text.
+  void clear() {
+    pos_ = 0;
+    nonfinite_ = 0;
+  }
+  std::size_t size() const { return pos_; }
 
  private:
   char* room(std::size_t n) {
@@ -246,15 +261,30 @@ inline node_value_texts& shared_node_value_texts() {
   return texts;
 }
 
+// Where a run-length encoding stands between two values: the value of the
+// run being counted (0 before the first value), how many values it holds
+// so far (0 before the first value) and how many runs the current line
+// holds.
+template <class T>
+struct run_state {
+  T held = 0;
+  int count = 0;
+  int runs_on_line = 0;
+};
+
 // The run-length encoding of one array, fed value by value: equal
 // neighbours make one run. Every line begins with five blanks; `Style`
 // puts a run (put_run(out, value, count)) and gives the text after each
 // run but the last (`separator`) and the runs a line (`runs_per_line`);
-// the last run is ended by a newline.
+// the last run is ended by a newline. An encoder can also take up an
+// array where another one stood (`state`): it then writes only the runs
+// that end in its own values, and the text of the two follows on.
 template <class Out, class T, class Style>
 class run_encoder {
  public:
   explicit run_encoder(Out& out) : out_(out) { out_.text("     ", 5); }
+  run_encoder(Out& out, const run_state<T>& from)
+      : out_(out), held_(from.held), count_(from.count), runs_on_line_(from.runs_on_line) {}
   void value(T v) {
     if (count_ == 0) {
       held_ = v;
@@ -274,12 +304,25 @@ class run_encoder {
       runs_on_line_ = 0;
     }
   }
+  // An inactive node of a node array: it repeats the held value (an
+  // inactive first node gives 0.0) in an array of doubles and is -1 in an
+  // array of integers.
+  void inactive() {
+    if constexpr (std::is_floating_point_v<T>) {
+      value(held_);
+    } else {
+      value(-1);
+    }
+  }
+  // n more values equal to the held one (after value()).
+  void add_held(int n) { count_ += n; }
   void finish() {
     if (count_ > 0) style_.put_run(out_, held_, count_);
     out_.character('\n');
   }
   // The value of the run being counted (0 before the first value).
   T held() const { return held_; }
+  run_state<T> state() const { return {held_, count_, runs_on_line_}; }
 
  private:
   Out& out_;
@@ -321,30 +364,275 @@ struct node_run_style {
 };
 
 // The run-length encoding of one node array, fed node by node in cell
-// order; an inactive node repeats the held value (an inactive first node
-// gives 0.0) in an array of doubles and is -1 in an array of integers.
+// order (inactive() for an inactive node).
 template <class Out, class T>
-class node_runs {
- public:
-  explicit node_runs(Out& out) : runs_(out) {}
-  void inactive() {
-    if constexpr (std::is_floating_point_v<T>) {
-      runs_.value(runs_.held());
-    } else {
-      runs_.value(-1);
-    }
-  }
-  void value(T v) { runs_.value(v); }
-  void finish() { runs_.finish(); }
-
- private:
-  run_encoder<Out, T, node_run_style<T>> runs_;
-};
+using node_runs = run_encoder<Out, T, node_run_style<T>>;
 
 template <class Out>
 using node_double_runs = node_runs<Out, double>;
 template <class Out>
 using node_integer_runs = node_runs<Out, int>;
+
+// ---------------------------------------------------------------------
+// Arrays formatted in pieces. A long array is cut into pieces of
+// consecutive items; the pieces are formatted by a few threads at once,
+// each into its own text block, and the blocks are written in order, the
+// blocks of one round while the next round is formatted. The text is that
+// of one encoder fed every item in order: the runs of every piece are
+// decided first, from which the state every piece starts from follows in
+// order, so a run that crosses a piece boundary is still one run and the
+// lines break where they would.
+
+// Text made in pieces, in order.
+struct text_chain {
+  std::vector<text_block> blocks;
+  template <class Out>
+  void write_to(Out& out) const {
+    for (const text_block& b : blocks) b.write_to(out);
+  }
+};
+
+// The items of a long array in a piece, and of a short array in all.
+inline constexpr std::size_t piece_items_default = std::size_t{1} << 15;
+
+// How [0, count) is cut: `pieces` pieces of `items` items (the last one
+// shorter), formatted by `threads` threads.
+struct piece_plan {
+  std::size_t count = 0;
+  std::size_t items = 1;
+  std::size_t pieces = 0;
+  unsigned threads = 1;
+  std::size_t begin(std::size_t piece) const { return std::min(count, piece * items); }
+  std::size_t end(std::size_t piece) const { return std::min(count, (piece + 1) * items); }
+};
+
+// The plan of an array of `count` items, pieces of `items` (0: the
+// default). A short array, or a process on one processor, is one thread;
+// with small parts on (the tests) the pieces are small and many.
+inline piece_plan plan_pieces(std::size_t count, std::size_t items = 0) {
+  piece_plan plan;
+  plan.count = count;
+  plan.threads = part_count(count, min_part_items);
+  if (items == 0) items = piece_items_default;
+  if (small_parts()) items = 1 + count / 97;
+  plan.items = std::max<std::size_t>(items, 1);
+  plan.pieces = (count + plan.items - 1) / plan.items;
+  return plan;
+}
+
+// format(piece, block) for every piece of the plan, into an empty block;
+// the blocks go to `out` in piece order. Up to `threads` pieces are
+// formatted at once; the calling thread writes the blocks of one round
+// before it formats its piece of the next.
+template <class Out, class Format>
+void write_pieces(Out& out, const piece_plan& plan, const Format& format) {
+  if (plan.pieces == 0) return;
+  const std::size_t per_round = std::max<std::size_t>(1, std::min<std::size_t>(plan.threads, plan.pieces));
+  std::vector<text_block> blocks(2 * per_round);
+  text_block* previous = nullptr;
+  std::size_t previous_count = 0;
+  auto write_previous = [&] {
+    for (std::size_t i = 0; i < previous_count; ++i) {
+      previous[i].write_to(out);
+      previous[i].clear();
+    }
+    previous_count = 0;
+  };
+  for (std::size_t first = 0, round = 0; first < plan.pieces; first += per_round, ++round) {
+    const std::size_t n = std::min(per_round, plan.pieces - first);
+    text_block* current = blocks.data() + (round % 2) * per_round;
+    run_parts(n, static_cast<unsigned>(n), [&](unsigned part, std::size_t begin, std::size_t end) {
+      if (part == 0) write_previous();
+      for (std::size_t i = begin; i < end; ++i) format(first + i, current[i]);
+    });
+    write_previous();  // when part 0 had no thread of its own, nothing is left
+    previous = current;
+    previous_count = n;
+  }
+  write_previous();
+}
+
+// The runs of a piece of a run-length array, decided before any of them
+// is formatted: fed the piece's values as an encoder would be, it keeps
+// each run (value and count) and the inactive nodes before the first value
+// (which repeat the value held before the piece). Values are compared as
+// the encoder compares them (==: 0.0 and -0.0 are one run, a NaN is never
+// equal to anything).
+template <class T>
+class run_list {
+ public:
+  void value(T v) {
+    if (!runs_.empty() && v == runs_.back().value) {
+      ++runs_.back().count;
+    } else {
+      runs_.push_back({v, 1});
+    }
+  }
+  void inactive() {
+    if constexpr (std::is_floating_point_v<T>) {
+      if (runs_.empty()) {
+        ++lead_;
+      } else {
+        value(runs_.back().value);
+      }
+    } else {
+      value(-1);
+    }
+  }
+
+  // The state after the piece, from the state before it.
+  run_state<T> after(run_state<T> s, int runs_per_line) const {
+    auto close = [&](std::size_t runs) {
+      s.runs_on_line = static_cast<int>((s.runs_on_line + runs) % runs_per_line);
+    };
+    if (lead_ > 0) {
+      if (s.count == 0) {  // the first inactive node begins a run of 0.0
+        s.held = 0;
+        s.count = static_cast<int>(lead_);
+      } else if (s.held == s.held) {
+        s.count += static_cast<int>(lead_);
+      } else {  // a NaN: every repetition is a run of its own
+        close(lead_);
+        s.count = 1;
+      }
+    }
+    if (runs_.empty()) return s;
+    const std::size_t inner = runs_.size() - 1;  // runs the piece itself ends
+    if (s.count == 0 || runs_.front().value == s.held) {
+      close(inner);
+      if (s.count > 0 && inner == 0) {
+        s.count += runs_.back().count;
+        return s;
+      }
+    } else {
+      close(1 + inner);
+    }
+    s.held = runs_.back().value;
+    s.count = runs_.back().count;
+    return s;
+  }
+
+  // The piece's values again, to an encoder that stands where the piece
+  // begins.
+  template <class Encoder>
+  void replay(Encoder& e) const {
+    for (std::size_t k = 0; k < lead_; ++k) e.inactive();
+    for (const run& r : runs_) {
+      e.value(r.value);
+      e.add_held(r.count - 1);
+    }
+  }
+
+ private:
+  struct run {
+    T value;
+    int count;
+  };
+  std::size_t lead_ = 0;
+  std::vector<run> runs_;
+};
+
+// One run-length array of a pass: its values and how its runs are put.
+template <class T, class Style>
+struct runs_lane {
+  using value_type = T;
+  template <class Out>
+  using encoder = run_encoder<Out, T, Style>;
+  using runs = run_list<T>;
+  static constexpr int runs_per_line = Style::runs_per_line;
+};
+
+// Several run-length arrays made from one walk over the items [0, count):
+// feed(begin, end, lanes&...) feeds every lane (one per array, each with
+// value(v) and inactive()) the values of the items begin .. end-1 in
+// order. The first array goes to `out`; the text of each of the others
+// is returned, to be written after it. The text is that of one encoder
+// per array fed every item in order. `feed` is called once for every
+// piece, from several threads at once for different pieces, and may write
+// only what belongs to its own items; the runs it gives are formatted
+// afterwards, without another look at the items.
+template <class... Lanes, class Out, class Feed>
+std::array<text_chain, sizeof...(Lanes) - 1> write_runs(Out& out, std::size_t count,
+                                                       const Feed& feed,
+                                                       std::size_t piece_items = 0) {
+  using states = std::tuple<run_state<typename Lanes::value_type>...>;
+  using run_lists = std::tuple<typename Lanes::runs...>;
+  constexpr std::size_t lanes = sizeof...(Lanes);
+  const auto each = std::index_sequence_for<Lanes...>{};
+  const piece_plan plan = plan_pieces(count, piece_items);
+  std::array<text_chain, lanes - 1> rest;
+  if (plan.pieces <= 1) {
+    // A short array: one encoder per array, fed directly.
+    for (text_chain& chain : rest) chain.blocks.resize(1);
+    [&]<std::size_t... L>(std::index_sequence<L...>) {
+      auto make = [&]<std::size_t K>(std::integral_constant<std::size_t, K>) {
+        using lane = std::tuple_element_t<K, std::tuple<Lanes...>>;
+        if constexpr (K == 0) {
+          return typename lane::template encoder<Out>(out);
+        } else {
+          return typename lane::template encoder<text_block>(rest[K - 1].blocks[0]);
+        }
+      };
+      auto encoders = std::tuple(make(std::integral_constant<std::size_t, L>{})...);
+      std::apply([&](auto&... e) { feed(std::size_t{0}, count, e...); }, encoders);
+      (std::get<L>(encoders).finish(), ...);
+    }(each);
+    return rest;
+  }
+  // The runs of every piece, decided in one walk over the items.
+  std::vector<run_lists> runs(plan.pieces);
+  run_parts(plan.pieces, std::max(1u, std::min<unsigned>(plan.threads, static_cast<unsigned>(plan.pieces))),
+            [&](unsigned, std::size_t begin, std::size_t end) {
+              for (std::size_t i = begin; i < end; ++i) {
+                std::apply([&](auto&... r) { feed(plan.begin(i), plan.end(i), r...); }, runs[i]);
+              }
+            });
+  // The state every piece starts from, and the one after the last.
+  std::vector<states> from(plan.pieces + 1);
+  for (std::size_t i = 0; i < plan.pieces; ++i) {
+    [&]<std::size_t... L>(std::index_sequence<L...>) {
+      ((std::get<L>(from[i + 1]) = std::get<L>(runs[i]).after(
+            std::get<L>(from[i]), std::tuple_element_t<L, std::tuple<Lanes...>>::runs_per_line)),
+       ...);
+    }(each);
+  }
+  for (text_chain& chain : rest) chain.blocks.resize(plan.pieces + 2);
+  out.text("     ", 5);
+  for (text_chain& chain : rest) chain.blocks.front().text("     ", 5);
+  // The block of lane L for piece i (lane 0: the block being written).
+  auto block = [&]<std::size_t L>(std::integral_constant<std::size_t, L>, std::size_t i,
+                                  text_block& first) -> text_block& {
+    if constexpr (L == 0) {
+      return first;
+    } else {
+      return i == plan.pieces ? rest[L - 1].blocks.back() : rest[L - 1].blocks[i + 1];
+    }
+  };
+  write_pieces(out, plan, [&](std::size_t i, text_block& first) {
+    [&]<std::size_t... L>(std::index_sequence<L...>) {
+      std::tuple<typename Lanes::template encoder<text_block>...> encoders(
+          typename Lanes::template encoder<text_block>(
+              block(std::integral_constant<std::size_t, L>{}, i, first),
+              std::get<L>(from[i]))...);
+      (std::get<L>(runs[i]).replay(std::get<L>(encoders)), ...);
+    }(each);
+    runs[i] = run_lists{};  // formatted: its memory goes back
+  });
+  // The last run of every array: the first one's to `out`.
+  text_block last_text;
+  [&]<std::size_t... L>(std::index_sequence<L...>) {
+    std::tuple<typename Lanes::template encoder<text_block>...> encoders(
+        typename Lanes::template encoder<text_block>(
+            block(std::integral_constant<std::size_t, L>{}, plan.pieces, last_text),
+            std::get<L>(from[plan.pieces]))...);
+    std::apply([](auto&... e) { (e.finish(), ...); }, encoders);
+  }(each);
+  last_text.write_to(out);
+  return rest;
+}
+
+using node_doubles_lane = runs_lane<double, node_run_style<double>>;
+using node_integers_lane = runs_lane<int, node_run_style<int>>;
 
 template <class Field>
 concept cell_double_field = std::invocable<const Field&, const cell&> &&
@@ -382,17 +670,18 @@ class node_activity {
 template <cell_double_field Field>
 int write_node_doubles(run_context& rc, const model& m, const Field& field, double factor) {
   data_buffer out(rc);
-  node_double_runs<data_buffer> runs(out);
   const node_activity active(m);
-  for (std::size_t n = 0; n < m.cells.size(); ++n) {
-    const cell& c = m.cells[n];
-    if (active(n, c)) {
-      runs.value(static_cast<double>(std::invoke(field, c)) * factor);
-    } else {
-      runs.inactive();
+  write_runs<node_doubles_lane>(out, m.cells.size(), [&](std::size_t begin, std::size_t end,
+                                                         auto& runs) {
+    for (std::size_t n = begin; n < end; ++n) {
+      const cell& c = m.cells[n];
+      if (active(n, c)) {
+        runs.value(static_cast<double>(std::invoke(field, c)) * factor);
+      } else {
+        runs.inactive();
+      }
     }
-  }
-  runs.finish();
+  });
   return 1;
 }
 
@@ -401,17 +690,18 @@ int write_node_doubles(run_context& rc, const model& m, const Field& field, doub
 template <cell_integer_field Field>
 int write_node_integers(run_context& rc, const model& m, const Field& field) {
   data_buffer out(rc);
-  node_integer_runs<data_buffer> runs(out);
   const node_activity active(m);
-  for (std::size_t n = 0; n < m.cells.size(); ++n) {
-    const cell& c = m.cells[n];
-    if (active(n, c)) {
-      runs.value(static_cast<int>(std::invoke(field, c)));
-    } else {
-      runs.inactive();
+  write_runs<node_integers_lane>(out, m.cells.size(), [&](std::size_t begin, std::size_t end,
+                                                          auto& runs) {
+    for (std::size_t n = begin; n < end; ++n) {
+      const cell& c = m.cells[n];
+      if (active(n, c)) {
+        runs.value(static_cast<int>(std::invoke(field, c)));
+      } else {
+        runs.inactive();
+      }
     }
-  }
-  runs.finish();
+  });
   return 1;
 }
 
@@ -419,32 +709,29 @@ int write_node_integers(run_context& rc, const model& m, const Field& field) {
 // pass over the cells: the first goes to the data file, the second is
 // returned as text, to be written (write_text) after the records between.
 template <cell_integer_field First, cell_integer_field Second>
-text_block write_node_integers_keep_second(run_context& rc, const model& m, const First& first,
+text_chain write_node_integers_keep_second(run_context& rc, const model& m, const First& first,
                                            const Second& second) {
-  text_block kept;
-  {
-    data_buffer out(rc);
-    node_integer_runs<data_buffer> runs(out);
-    node_integer_runs<text_block> later(kept);
-    const node_activity active(m);
-    for (std::size_t n = 0; n < m.cells.size(); ++n) {
-      const cell& c = m.cells[n];
-      if (active(n, c)) {
-        runs.value(static_cast<int>(std::invoke(first, c)));
-        later.value(static_cast<int>(std::invoke(second, c)));
-      } else {
-        runs.inactive();
-        later.inactive();
-      }
-    }
-    runs.finish();
-    later.finish();
-  }
-  return kept;
+  data_buffer out(rc);
+  const node_activity active(m);
+  auto kept = write_runs<node_integers_lane, node_integers_lane>(
+      out, m.cells.size(), [&](std::size_t begin, std::size_t end, auto& runs, auto& later) {
+        for (std::size_t n = begin; n < end; ++n) {
+          const cell& c = m.cells[n];
+          if (active(n, c)) {
+            runs.value(static_cast<int>(std::invoke(first, c)));
+            later.value(static_cast<int>(std::invoke(second, c)));
+          } else {
+            runs.inactive();
+            later.inactive();
+          }
+        }
+      });
+  return std::move(kept[0]);
 }
 
-// Text held in a text_block, to the data file.
-inline void write_text(run_context& rc, const text_block& text) {
+// Text held in memory, to the data file.
+template <class Text>
+void write_text(run_context& rc, const Text& text) {
   data_buffer out(rc);
   text.write_to(out);
 }
@@ -456,29 +743,26 @@ inline void write_text(run_context& rc, const text_block& text) {
 template <cell_mix_field Field>
 int write_node_mixes(run_context& rc, const model& m, const Field& field) {
   data_buffer out(rc);
-  text_block second, third;
-  node_integer_runs<data_buffer> i1(out);
-  node_integer_runs<text_block> i2(second);
-  node_double_runs<text_block> f1(third);
   const node_activity active(m);
-  for (std::size_t n = 0; n < m.cells.size(); ++n) {
-    const cell& c = m.cells[n];
-    if (active(n, c)) {
-      const mix x = std::invoke(field, c);
-      i1.value(x.i1);
-      i2.value(x.i2);
-      f1.value(static_cast<double>(x.f1) * 1.0);
-    } else {
-      i1.inactive();
-      i2.inactive();
-      f1.inactive();
-    }
-  }
-  i1.finish();
-  i2.finish();
-  f1.finish();
-  second.write_to(out);
-  third.write_to(out);
+  const auto later = write_runs<node_integers_lane, node_integers_lane, node_doubles_lane>(
+      out, m.cells.size(),
+      [&](std::size_t begin, std::size_t end, auto& i1, auto& i2, auto& f1) {
+        for (std::size_t n = begin; n < end; ++n) {
+          const cell& c = m.cells[n];
+          if (active(n, c)) {
+            const mix x = std::invoke(field, c);
+            i1.value(x.i1);
+            i2.value(x.i2);
+            f1.value(static_cast<double>(x.f1) * 1.0);
+          } else {
+            i1.inactive();
+            i2.inactive();
+            f1.inactive();
+          }
+        }
+      });
+  later[0].write_to(out);
+  later[1].write_to(out);
   return 1;
 }
 
@@ -584,6 +868,7 @@ struct element_run_style {
 // element.
 template <class Out>
 using element_double_runs = run_encoder<Out, double, element_run_style>;
+using element_doubles_lane = runs_lane<double, element_run_style>;
 
 // One value per active element (is_element and elt_active), in cell order,
 // field times factor; four runs a line.
@@ -591,12 +876,14 @@ template <cell_double_field Field>
 int write_element_doubles(run_context& rc, const model& m, const Field& field,
                           double factor) {
   data_buffer out(rc);
-  element_double_runs<data_buffer> runs(out);
-  for (const cell& c : m.cells) {
-    if (c.is_element == 0 || c.elt_active == 0) continue;
-    runs.value(static_cast<double>(std::invoke(field, c)) * factor);
-  }
-  runs.finish();
+  write_runs<element_doubles_lane>(out, m.cells.size(), [&](std::size_t begin, std::size_t end,
+                                                            auto& runs) {
+    for (std::size_t n = begin; n < end; ++n) {
+      const cell& c = m.cells[n];
+      if (c.is_element == 0 || c.elt_active == 0) continue;
+      runs.value(static_cast<double>(std::invoke(field, c)) * factor);
+    }
+  });
   return 1;
 }
 

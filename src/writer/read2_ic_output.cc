@@ -55,19 +55,20 @@ int write_ic_records(run_context& rc, model& m) {
   // is computed as it is written.
   {
     data_buffer out(rc);
-    node_double_runs<data_buffer> runs(out);
     const node_activity active(m);
-    for (std::size_t n = 0; n < m.cells.size(); ++n) {
-      cell& c = m.cells[n];
-      if (!active(n, c)) {
-        runs.inactive();
-        continue;
+    write_runs<node_doubles_lane>(out, m.cells.size(), [&](std::size_t begin, std::size_t end,
+                                                           auto& runs) {
+      for (std::size_t n = begin; n < end; ++n) {
+        cell& c = m.cells[n];
+        if (!active(n, c)) {
+          runs.inactive();
+          continue;
+        }
+        c.ic_pressure =
+            s.fluid_density * gravity * (c.ic_head * head_factor - c.z * vertical_factor);
+        runs.value(c.ic_pressure * 1.0);
       }
-      c.ic_pressure =
-          s.fluid_density * gravity * (c.ic_head * head_factor - c.z * vertical_factor);
-      runs.value(c.ic_pressure * 1.0);
-    }
-    runs.finish();
+    });
   }
   std::fputs("END\n", f);
   std::fputs("C.2.21.3C .. HWT by x,y,z range {0.1-0.3};(O) - FRESUR [2.20] and\n", f);

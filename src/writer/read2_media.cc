@@ -1,10 +1,13 @@
 // READ2 records 2.9 to 2.12: one porous-media zone per active element and
 // the element arrays of its properties.
 #include <cstdio>
+#include <array>
 #include <cstring>
-#include <optional>
+#include <algorithm>
+#include <vector>
 
 #include "base/diagnostics.h"
+#include "base/parallel.h"
 #include "writer/arrays.h"
 #include "writer/records.h"
 
@@ -16,33 +19,54 @@ constexpr double gravity = 9.80665;
 
 bool active_element(const cell& c) { return c.is_element != 0 && c.elt_active != 0; }
 
-// "%7d %15.7e %15.7e %15.7e %15.7e %15.7e %15.7e\n" for every active element.
+// "%7d %15.7e %15.7e %15.7e %15.7e %15.7e %15.7e\n" for every active element,
+// formatted in pieces (the zone numbers of a piece follow from the active
+// elements before it).
 void write_zone_lines(run_context& rc, const model& m) {
   const double fh = m.units.horizontal.input_to_si;
   const double fv = m.units.vertical.input_to_si;
   const std::size_t up = 1 + static_cast<std::size_t>(m.nx) +
                          static_cast<std::size_t>(m.nx) * static_cast<std::size_t>(m.ny);
   data_buffer out(rc);
-  // The coordinates repeat from element to element: each is formatted once.
-  axis_texts xs(m.nx, 7, 15), ys(m.ny, 7, 15), zs(m.nz, 7, 15);
-  int zone_number = 0;
-  for (std::size_t n = 0; n < m.cells.size(); ++n) {
-    const cell& c = m.cells[n];
-    if (!active_element(c)) continue;
-    const cell& top = m.cells[n + up];
-    char number[12];
-    char* end = put_integer(number, ++zone_number);
-    int digits = static_cast<int>(end - number);
-    for (int pad = digits; pad < 7; ++pad) out.character(' ');
-    out.text(number, static_cast<std::size_t>(digits));
-    xs.put(out, c.ix, c.x * fh);
-    xs.put(out, top.ix, top.x * fh);
-    ys.put(out, c.iy, c.y * fh);
-    ys.put(out, top.iy, top.y * fh);
-    zs.put(out, c.iz, c.z * fv);
-    zs.put(out, top.iz, top.z * fv);
-    out.character('\n');
+  // About 100 bytes of text an element: small pieces keep the blocks small.
+  const piece_plan plan = plan_pieces(m.cells.size(), std::size_t{1} << 13);
+  std::vector<int> first_zone(plan.pieces + 1, 0);
+  if (plan.pieces > 1) {
+    run_parts(plan.pieces, std::min<unsigned>(plan.threads, static_cast<unsigned>(plan.pieces)),
+              [&](unsigned, std::size_t begin, std::size_t end) {
+                for (std::size_t i = begin; i < end; ++i) {
+                  int zones = 0;
+                  for (std::size_t n = plan.begin(i); n < plan.end(i); ++n) {
+                    if (active_element(m.cells[n])) ++zones;
+                  }
+                  first_zone[i + 1] = zones;
+                }
+              });
+    for (std::size_t i = 0; i < plan.pieces; ++i) first_zone[i + 1] += first_zone[i];
   }
+  write_pieces(out, plan, [&](std::size_t i, text_block& text) {
+    // The coordinates repeat from element to element: each is formatted
+    // once (a table per piece).
+    axis_texts xs(m.nx, 7, 15), ys(m.ny, 7, 15), zs(m.nz, 7, 15);
+    int zone_number = first_zone[i];
+    for (std::size_t n = plan.begin(i); n < plan.end(i); ++n) {
+      const cell& c = m.cells[n];
+      if (!active_element(c)) continue;
+      const cell& top = m.cells[n + up];
+      char number[12];
+      char* end = put_integer(number, ++zone_number);
+      int digits = static_cast<int>(end - number);
+      for (int pad = digits; pad < 7; ++pad) text.character(' ');
+      text.text(number, static_cast<std::size_t>(digits));
+      xs.put(text, c.ix, c.x * fh);
+      xs.put(text, top.ix, top.x * fh);
+      ys.put(text, c.iy, c.y * fh);
+      ys.put(text, top.iy, top.y * fh);
+      zs.put(text, c.iz, c.z * fv);
+      zs.put(text, top.iz, top.z * fv);
+      text.character('\n');
+    }
+  });
 }
 
 }  // namespace
@@ -60,61 +84,71 @@ int write_media_records(run_context& rc, model& m) {
   std::fputs("C.....Porous media property information\n", f);
   std::fputs("C.2.10.1 .. KXX(IPMZ),KYY(IPMZ),KZZ(IPMZ),IPMZ=1 to NPMZ [1.7]\n", f);
 
-  // Permeabilities and aquifer compressibility of every active element,
-  // and the element arrays of the records 2.10 and 2.12, all made in one
-  // pass over the cells: the X permeability goes to the data file as it is
-  // made, the other arrays are held in memory and follow it in order.
-  bool negative = false;
+  // Permeabilities and aquifer compressibility of every active element
+  // (each part of the cells sets its own), then the element arrays of the
+  // records 2.10 and 2.12, all made in one walk over the elements: the X
+  // permeability goes to the data file as it is made, the other arrays
+  // are held in memory and follow it in order.
   const double fk = m.units.k.input_to_si;
   const double fa = m.units.alpha.input_to_si;
   const bool dispersivities = !s.flow_only;
+  const auto negatives = map_parts<char>(m.cells.size(), [&](std::size_t begin, std::size_t end) {
+    char negative = 0;
+    for (std::size_t n = begin; n < end; ++n) {
+      cell& c = m.cells[n];
+      if (!active_element(c)) continue;
+      c.x_perm = s.fluid_viscosity * c.kx / (s.fluid_density * gravity);
+      c.y_perm = s.fluid_viscosity * c.ky / (s.fluid_density * gravity);
+      c.z_perm = s.fluid_viscosity * c.kz / (s.fluid_density * gravity);
+      if (s.free_surface) {
+        c.abpm = 0;
+      } else {
+        c.abpm = c.storage * m.units.storage.input_to_si / (s.fluid_density * gravity) -
+                 s.fluid_compressibility * c.porosity;
+        if (c.abpm < 0) negative = 1;
+      }
+    }
+    return negative;
+  });
+  bool negative = false;
+  for (char n : negatives) negative = negative || n != 0;
   std::fputs("C... X permeability\n", f);
   data_buffer out(rc);
-  text_block y_text, z_text, porosity_text, abpm_text, long_text, horizontal_text,
-      vertical_text;
-  element_double_runs<data_buffer> x_perm(out);
-  element_double_runs<text_block> y_perm(y_text), z_perm(z_text), porosity(porosity_text),
-      abpm(abpm_text);
-  std::optional<element_double_runs<text_block>> alpha_long, alpha_horizontal, alpha_vertical;
+  using lane = element_doubles_lane;
+  auto media = [&](std::size_t begin, std::size_t end, auto& x_perm, auto& y_perm, auto& z_perm,
+                   auto& porosity, auto& abpm, auto&... alphas) {
+    for (std::size_t n = begin; n < end; ++n) {
+      const cell& c = m.cells[n];
+      if (!active_element(c)) continue;
+      x_perm.value(c.x_perm * fk);
+      y_perm.value(c.y_perm * fk);
+      z_perm.value(c.z_perm * fk);
+      porosity.value(c.porosity * 1.0);
+      abpm.value(c.abpm * 1.0);
+      if constexpr (sizeof...(alphas) == 3) {
+        const double values[] = {c.alpha_long * fa, c.alpha_horizontal * fa,
+                                 c.alpha_vertical * fa};
+        int k = 0;
+        (alphas.value(values[k++]), ...);
+      }
+    }
+  };
+  // The Y and Z permeabilities, porosity, compressibility and the three
+  // dispersivities (when written).
+  std::array<text_chain, 7> held;
   if (dispersivities) {
-    alpha_long.emplace(long_text);
-    alpha_horizontal.emplace(horizontal_text);
-    alpha_vertical.emplace(vertical_text);
-  }
-  for (cell& c : m.cells) {
-    if (!active_element(c)) continue;
-    c.x_perm = s.fluid_viscosity * c.kx / (s.fluid_density * gravity);
-    c.y_perm = s.fluid_viscosity * c.ky / (s.fluid_density * gravity);
-    c.z_perm = s.fluid_viscosity * c.kz / (s.fluid_density * gravity);
-    if (s.free_surface) {
-      c.abpm = 0;
-    } else {
-      c.abpm = c.storage * m.units.storage.input_to_si / (s.fluid_density * gravity) -
-               s.fluid_compressibility * c.porosity;
-      if (c.abpm < 0) negative = true;
-    }
-    x_perm.value(c.x_perm * fk);
-    y_perm.value(c.y_perm * fk);
-    z_perm.value(c.z_perm * fk);
-    porosity.value(c.porosity * 1.0);
-    abpm.value(c.abpm * 1.0);
-    if (dispersivities) {
-      alpha_long->value(c.alpha_long * fa);
-      alpha_horizontal->value(c.alpha_horizontal * fa);
-      alpha_vertical->value(c.alpha_vertical * fa);
-    }
+    held = write_runs<lane, lane, lane, lane, lane, lane, lane, lane>(out, m.cells.size(), media);
+  } else {
+    auto five = write_runs<lane, lane, lane, lane, lane>(out, m.cells.size(), media);
+    std::move(five.begin(), five.end(), held.begin());
   }
   auto put = [&out](const char* line) { out.text(line, std::strlen(line)); };
-  x_perm.finish();
   put("C... Y permeability\n");
-  y_perm.finish();
-  y_text.write_to(out);
+  held[0].write_to(out);
   put("C... Z permeability\n");
-  z_perm.finish();
-  z_text.write_to(out);
+  held[1].write_to(out);
   put("C.2.10.2 .. POROS(IPMZ),IPMZ=1 to NPMZ [1.7]\n");
-  porosity.finish();
-  porosity_text.write_to(out);
+  held[2].write_to(out);
   if (s.free_surface) {
     warning_msg(rc, "Aquifer compressibility has been set to zero for free surface calculation.");
   } else if (negative) {
@@ -125,8 +159,7 @@ int write_media_records(run_context& rc, model& m) {
     rc.input_error++;
   }
   put("C.2.10.3 .. ABPM(IPMZ),IPMZ=1 to NPMZ [1.7]\n");
-  abpm.finish();
-  abpm_text.write_to(out);
+  held[3].write_to(out);
   out.flush();  // before the records written straight to the file
   std::fputs(rule_line, f);
   std::fputs("C.....Porous media thermal property information\n", f);
@@ -139,14 +172,11 @@ int write_media_records(run_context& rc, model& m) {
   std::fputs("C..          and/or HEAT [1.4]\n", f);
   if (dispersivities) {
     put("C...longitudinal dispersivity\n");
-    alpha_long->finish();
-    long_text.write_to(out);
+    held[4].write_to(out);
     put("C...horizontal dispersivity\n");
-    alpha_horizontal->finish();
-    horizontal_text.write_to(out);
+    held[5].write_to(out);
     put("C...vertical dispersivity\n");
-    alpha_vertical->finish();
-    vertical_text.write_to(out);
+    held[6].write_to(out);
   }
   return 1;
 }

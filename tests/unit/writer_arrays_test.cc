@@ -11,6 +11,8 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "test_support.h"
@@ -564,6 +566,158 @@ TEST(ArrayWriters, NonFiniteNumbersAreCounted) {
     write_node_doubles(d.rc, d.m, &cell::ic_head, 1e10);
     EXPECT_EQ(d.rc.nonfinite_values, 0);
   }
+}
+
+
+// ---------------------------------------------------------------------------
+// Arrays formatted in pieces: the text of one encoder fed every value in
+// order, whatever the pieces.
+
+namespace {
+
+// The text a text_block holds and its count of non-finite numbers.
+std::pair<std::string, long> contents(const text_block& b) {
+  struct sink {
+    std::string text_so_far;
+    long nonfinite = 0;
+    void text(const char* p, std::size_t n) { text_so_far.append(p, n); }
+    void add_nonfinite(long n) { nonfinite += n; }
+  } out;
+  b.write_to(out);
+  return {out.text_so_far, out.nonfinite};
+}
+
+// One value of a node array; inactive nodes have no value.
+struct node_item {
+  bool active;
+  double value;
+};
+
+node_item on(double v) { return {true, v}; }
+constexpr node_item off_node{false, 0.0};
+
+template <class Runs, class T>
+void feed_items(const std::vector<node_item>& items, std::size_t begin, std::size_t end,
+                Runs& runs) {
+  for (std::size_t n = begin; n < end; ++n) {
+    if (items[n].active) {
+      runs.value(static_cast<T>(items[n].value));
+    } else {
+      runs.inactive();
+    }
+  }
+}
+
+// The array as one encoder writes it.
+template <class Lane, class T>
+std::pair<std::string, long> one_encoder(const std::vector<node_item>& items) {
+  text_block text;
+  typename Lane::template encoder<text_block> runs(text);
+  feed_items<decltype(runs), T>(items, 0, items.size(), runs);
+  runs.finish();
+  return contents(text);
+}
+
+// The array as write_runs writes it in pieces of `piece` items.
+template <class Lane, class T>
+std::pair<std::string, long> in_pieces(const std::vector<node_item>& items, std::size_t piece) {
+  text_block text;
+  write_runs<Lane>(
+      text, items.size(),
+      [&](std::size_t begin, std::size_t end, auto& runs) {
+        feed_items<std::remove_reference_t<decltype(runs)>, T>(items, begin, end, runs);
+      },
+      piece);
+  return contents(text);
+}
+
+}  // namespace
+
+TEST(ArrayPieces, EveryCutGivesTheTextOfOneEncoder) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  std::vector<node_item> alternating, long_run;
+  for (int i = 0; i < 40; ++i) alternating.push_back(on(i % 3));
+  for (int i = 0; i < 30; ++i) long_run.push_back(i % 11 == 5 ? off_node : on(7.5));
+  long_run.push_back(on(2));
+  struct array_case {
+    const char* name;
+    std::vector<node_item> items;
+    bool integers;  // also as an integer array (no NaN, no infinity)
+  };
+  const std::vector<array_case> cases = {
+      {"empty", {}, true},
+      {"one inactive node", {off_node}, true},
+      {"inactive nodes only", {off_node, off_node, off_node, off_node}, true},
+      {"inactive nodes first", {off_node, off_node, on(0.0), on(3), off_node, on(3), on(-1), off_node}, true},
+      {"zero and minus zero", {on(0.0), on(-0.0), off_node, on(0.0), on(1), on(-0.0)}, true},
+      {"NaN and infinity",
+       {on(nan), off_node, off_node, on(nan), on(nan), off_node, on(1), off_node, on(inf), off_node, on(inf)}, false},
+      {"NaN after inactive nodes", {off_node, on(nan), off_node, on(-1), off_node, off_node, on(-1), on(-1), on(2)},
+       false},
+      {"more runs than a line",
+       {on(1), on(2), on(3), on(4), on(5), on(6), on(7), on(7), on(8), on(9), on(10), on(11),
+        on(12), on(13)},
+       true},
+      {"alternating values", alternating, true},
+      {"a run across every piece", long_run, true},
+  };
+  for (const array_case& c : cases) {
+    const auto doubles = one_encoder<node_doubles_lane, double>(c.items);
+    const auto integers = one_encoder<node_integers_lane, int>(c.items);
+    const auto elements = one_encoder<element_doubles_lane, double>(c.items);
+    for (std::size_t piece = 1; piece <= c.items.size() + 1; ++piece) {
+      SCOPED_TRACE(std::string(c.name) + ", pieces of " + std::to_string(piece));
+      EXPECT_EQ((in_pieces<node_doubles_lane, double>(c.items, piece)), doubles);
+      if (c.integers) {
+        EXPECT_EQ((in_pieces<node_integers_lane, int>(c.items, piece)), integers);
+      }
+      EXPECT_EQ((in_pieces<element_doubles_lane, double>(c.items, piece)), elements);
+    }
+  }
+}
+
+TEST(ArrayPieces, LanesOfOneWalkAreTheirSingleArrays) {
+  std::vector<node_item> items;
+  for (int i = 0; i < 100; ++i) items.push_back(i % 17 == 3 ? off_node : on((i / 9) % 4));
+  std::vector<node_item> halves = items;
+  for (node_item& i : halves) i.value *= 0.5;
+  for (std::size_t piece : {1, 7, 32, 100}) {
+    SCOPED_TRACE("pieces of " + std::to_string(piece));
+    text_block first;
+    const auto rest = write_runs<node_integers_lane, node_doubles_lane>(
+        first, items.size(),
+        [&](std::size_t begin, std::size_t end, auto& ints, auto& doubles) {
+          feed_items<std::remove_reference_t<decltype(ints)>, int>(items, begin, end, ints);
+          feed_items<std::remove_reference_t<decltype(doubles)>, double>(halves, begin, end,
+                                                                         doubles);
+        },
+        piece);
+    EXPECT_EQ(contents(first), (one_encoder<node_integers_lane, int>(items)));
+    text_block second;
+    rest[0].write_to(second);
+    EXPECT_EQ(contents(second), (one_encoder<node_doubles_lane, double>(halves)));
+  }
+}
+
+TEST(ArrayPieces, PiecesAreWrittenInOrderOverSeveralRounds) {
+  // More pieces than threads: several rounds, each written while the next
+  // is formatted.
+  piece_plan plan;
+  plan.count = 1000;
+  plan.items = 3;
+  plan.pieces = 334;
+  plan.threads = 4;
+  text_block out;
+  write_pieces(out, plan, [&](std::size_t i, text_block& text) {
+    for (std::size_t n = plan.begin(i); n < plan.end(i); ++n) {
+      text.integer(static_cast<int>(n));
+      text.character(n % 10 == 9 ? '\n' : ' ');
+    }
+  });
+  std::string expected;
+  for (int n = 0; n < 1000; ++n) expected += std::to_string(n) + (n % 10 == 9 ? "\n" : " ");
+  EXPECT_EQ(contents(out).first, expected);
 }
 
 }  // namespace dr
