@@ -96,6 +96,7 @@ void apply_bc(run_context& rc, model& m, bc& b) {
   int& count = count_of(m, b.bc_type);
   ++count;
   rc.block_context = format(context_of(b.bc_type), count);
+  const located_at at_definition(rc, b.line);
 
   std::optional<node_range> found = zone_to_node_range(rc, m, b.zone);
   if (!found) {

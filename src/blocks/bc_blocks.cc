@@ -241,6 +241,7 @@ void read_bc_block(run_context& rc, model& m, const bc_block& block) {
         current = static_cast<long>(m.bcs.size()) - 1;
         bc& b = m.bcs.back();
         b.bc_type = block.bc_type;
+        b.line = rc.source_line;
         ++count;
         rc.block_context = format(block.context, count);
         if (!read_zone(rc, rc.next_char, b.zone)) {

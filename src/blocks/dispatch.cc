@@ -7,6 +7,7 @@ namespace dr {
 
 void first_period_only(run_context& rc, const char* name) {
   if (rc.simulation_period > 0) {
+    const located_at keyword_line(rc, rc.block_line);
     error_msg(rc, format("%s can only be defined in first simulation period.", name));
     rc.input_error++;
   }
@@ -84,6 +85,9 @@ int read_input(run_context& rc, model& m) {
     warning_msg(rc, format("Unknown input: %s", rc.line.c_str()));
   }
   for (;;) {
+    rc.block_line = rc.source_line;
+    rc.block_keyword = rc.next_keyword;
+    rc.failed_keyword_line = 0;
     dispatch_block(rc, m, rc.next_keyword);
     if (rc.next_keyword == KW_EOF || rc.next_keyword == KW_END) return 1;
     if (rc.next_keyword == -1) {

@@ -55,8 +55,8 @@ constexpr const char* flow_tolerance_text =
 void expected_identifier(run_context& rc, option_list opts) {
   error_msg(rc, format("Expected an identifier %s", rc.block_context.c_str()));
   error_msg(rc, rc.line_raw);
-  next_keyword_or_option(rc, opts);
   rc.input_error++;
+  next_keyword_or_option(rc, opts);
 }
 
 bool block_ended(const run_context& rc) {

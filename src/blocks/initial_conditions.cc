@@ -110,6 +110,7 @@ void read_head_ic(run_context& rc, model& m) {
         current = static_cast<long>(m.head_ic_definitions.size()) - 1;
         set_context();
         head_ic_definition& def = m.head_ic_definitions.back();
+        def.line = rc.source_line;
         def.kind = ZONE;
         def.zone = zone{};
         if (!read_zone(rc, rc.next_char, *def.zone)) {
@@ -123,9 +124,12 @@ void read_head_ic(run_context& rc, model& m) {
         current = static_cast<long>(m.head_ic_definitions.size()) - 1;
         set_context();
         head_ic_definition& def = m.head_ic_definitions.back();
+        def.line = rc.source_line;
         def.kind = WATER_TABLE;
+        const int option_line = rc.source_line;
         def.head = read_head_list(rc, m, rc.next_char, head_opts, option);
         if (!def.head) {
+          const located_at at_option(rc, option_line);
           error_msg(rc, with_context(rc, "Reading water table heads %s"));
           rc.input_error++;
         }
@@ -164,6 +168,7 @@ void read_chemistry_ic(run_context& rc, model& m) {
     if (option == 0) {
       m.chemistry_ic_definitions.emplace_back();
       current = static_cast<long>(m.chemistry_ic_definitions.size()) - 1;
+      m.chemistry_ic_definitions.back().line = rc.source_line;
       set_context();
       if (!read_zone(rc, rc.next_char, m.chemistry_ic_definitions.back().zone)) {
         error_msg(rc, with_context(rc, "Reading zone %s"));

@@ -99,6 +99,7 @@ void read_print_locations(run_context& rc, model& m) {
         current = set->definitions.size() - 1;
         set_context(rc, number);
         print_zone& def = set->definitions.back();
+        def.line = rc.source_line;
         def.zone = zone{};
         if (!read_zone(rc, rc.next_char, *def.zone)) {
           error_msg(rc, with_context(rc, "Reading zone %s"));

@@ -336,6 +336,7 @@ void read_river(run_context& rc, model& m) {
     r = &m.rivers.back();
   }
   r->state = river_state::fresh;
+  r->line = rc.block_line;
   r->number = number;
   r->description = description;
   rc.block_context = format("in RIVER, definition %d.\n", number);

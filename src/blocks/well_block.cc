@@ -209,6 +209,8 @@ void read_well(run_context& rc, model& m) {
     rc.input_error++;
   }
 
+  // A later period's block for a well is the definition its messages name.
+  w->line = rc.block_line;
   rc.block_context = format("in WELLS, definition %d.\n", number);
   const char* next = nullptr;
   int option = get_option(rc, opts, next);

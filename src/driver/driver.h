@@ -24,6 +24,10 @@ struct run_options {
   // Open Kalvo.tmp and write its end-of-period records. Without it the
   // file is neither opened nor truncated.
   bool data_file = true;
+  // Open the echo file prefix.log (and take the directory's lock for the
+  // outputs). Without it, and without the data file, the run opens no file
+  // for writing: the check program reads and reports only.
+  bool echo_file = true;
   // The progress line and the output stage of each period; an empty
   // `output` writes the period's records to the data file.
   const char* output_progress = "Write qor...\n";
@@ -42,6 +46,11 @@ struct run_options {
 // standard error stream in the program, any stream in tests.
 int run_program(int argc, char** argv, FILE* console);
 int run_program(int argc, char** argv, FILE* console, const run_options& options);
+// The same with the caller's run context, which keeps what the run leaves
+// (its diagnostics, when the caller set keep_diagnostics). `console` is the
+// stream of the progress lines and messages.
+int run_program(int argc, char** argv, FILE* console, const run_options& options,
+                run_context& rc);
 
 void initialize(run_context& rc, model& m);
 // Opens the files; false (after its console message) when the program must
