@@ -73,6 +73,7 @@ void error_msg(run_context& rc, const std::string& text, bool stop) {
   keep(rc, diagnostic::level::error, text);
   write_both(rc, "ERROR", text);
   if (stop) {
+    add_note(rc, "the run stops here");
     if (rc.console != nullptr) {
       std::fputs("Stopping.\n", rc.console);
       std::fflush(rc.console);

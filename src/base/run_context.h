@@ -74,6 +74,17 @@ class error_count {
   std::size_t marked_ = 0;  // records before this index are settled
 };
 
+// A remark of the run that is no error or warning (kept with the records):
+// what the check program prints as a note of its own, such as the nodes a
+// boundary definition takes from an earlier one.
+struct remark {
+  std::size_t after = 0;  // the number of records before it
+  int period = 0;
+  std::string file;
+  int line = 0;
+  std::string text;
+};
+
 struct run_context {
   // Streams. The console is the standard error stream unless a test gives
   // another one.
@@ -98,6 +109,7 @@ struct run_context {
   // when `keep_diagnostics` is set (the check program, the Python module).
   bool keep_diagnostics = false;
   std::vector<diagnostic> diagnostics;
+  std::vector<remark> remarks;
 
   // Driver state.
   int simulation_period = 0;

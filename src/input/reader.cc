@@ -272,7 +272,7 @@ void annotate_reading(run_context& rc, diagnostic& d) {
   std::string word;
   const char* pos = rc.line.c_str();
   const int cls = copy_token(word, pos);
-  if (cls == LT_UPPER || cls == LT_LOWER) {
+  if (rc.last_line_type == LT_OK && (cls == LT_UPPER || cls == LT_LOWER)) {
     std::string name = suggest_name(word, keyword_table, KEYWORD_COUNT);
     if (name == "eof") name.clear();
     if (!name.empty()) {
