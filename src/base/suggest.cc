@@ -52,7 +52,10 @@ std::string suggest_name(const std::string& word, const char* const* names, int 
       tied = true;
     }
   }
-  if (!closest.empty() && !tied && best < static_cast<int>(word.size())) return closest;
+  // Two edits make almost any short word into another: one edit is allowed
+  // for every three letters of the word, two at most.
+  const int allowed = std::min(2, static_cast<int>(word.size()) / 3);
+  if (!closest.empty() && !tied && best <= allowed) return closest;
   std::string completion;
   for (int i = 0; i < count; ++i) {
     const std::string name = names[i];

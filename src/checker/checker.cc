@@ -179,9 +179,11 @@ std::vector<check_message> collect_messages(const run_context& rc) {
     msg.stage = d.stage;
     msg.period = d.period;
     std::size_t j = i + 1;
-    for (; j < records.size() && records[j].continues; ++j) {
-      if (!msg.source.empty()) msg.source += "\n";
-      msg.source += records[j].message;
+    for (; j < records.size() && records[j].continues; ++j) msg.echoed.push_back(records[j].message);
+    // A message of a later period about a definition of the data file.
+    if (d.period > 0 && d.line > 0 &&
+        msg.stage != "read") {
+      msg.notes.push_back(format("in simulation period %d", d.period + 1));
     }
     out.push_back(std::move(msg));
     i = j;
@@ -190,12 +192,12 @@ std::vector<check_message> collect_messages(const run_context& rc) {
   // The input lines of the messages that do not quote their own.
   std::map<std::string, std::set<int>> wanted;
   for (const check_message& msg : out) {
-    if (msg.line > 0 && msg.source.empty()) wanted[msg.file].insert(msg.line);
+    if (msg.line > 0) wanted[msg.file].insert(msg.line);
   }
   std::map<std::string, std::map<int, std::string>> lines;
   for (const auto& [file, set] : wanted) lines[file] = read_lines(file, set);
   for (check_message& msg : out) {
-    if (msg.line <= 0 || !msg.source.empty()) continue;
+    if (msg.line <= 0) continue;
     const auto& of_file = lines[msg.file];
     const auto it = of_file.find(msg.line);
     if (it != of_file.end()) msg.source = it->second;
@@ -218,8 +220,11 @@ void print_text(FILE* out, const std::vector<check_message>& messages) {
     for (std::size_t k = 1; k < text.size(); ++k) {
       std::fprintf(out, "    %s\n", trim_start(text[k]).c_str());
     }
-    if (!msg.source.empty()) {
-      for (const std::string& s : split_lines(msg.source)) std::fprintf(out, "    %s\n", s.c_str());
+    // The input line: as the program echoed it, else from the file.
+    if (!msg.echoed.empty()) {
+      for (const std::string& s : msg.echoed) std::fprintf(out, "    %s\n", s.c_str());
+    } else if (!msg.source.empty() && trim_start(msg.source) != trim_start(text.back())) {
+      std::fprintf(out, "    %s\n", msg.source.c_str());
     }
     for (const std::string& note : msg.notes) std::fprintf(out, "  note: %s\n", note.c_str());
   }
@@ -300,7 +305,7 @@ std::string json_string(const std::string& text) {
 }
 
 void print_json(FILE* out, const std::vector<check_message>& messages, const std::string& file,
-                const std::vector<period_summary>& periods) {
+                const std::vector<period_summary>& periods, int last_period, int counted_errors) {
   std::fputs("{\n  \"diagnostics\": [", out);
   for (std::size_t i = 0; i < messages.size(); ++i) {
     const check_message& msg = messages[i];
@@ -318,15 +323,22 @@ void print_json(FILE* out, const std::vector<check_message>& messages, const std
     } else {
       std::fputs(json_string(msg.source).c_str(), out);
     }
-    std::fputs(", \"notes\": [", out);
+    std::fputs(", \"echoed\": [", out);
+    for (std::size_t k = 0; k < msg.echoed.size(); ++k) {
+      std::fprintf(out, "%s%s", k == 0 ? "" : ", ", json_string(msg.echoed[k]).c_str());
+    }
+    std::fputs("], \"notes\": [", out);
     for (std::size_t k = 0; k < msg.notes.size(); ++k) {
       std::fprintf(out, "%s%s", k == 0 ? "" : ", ", json_string(msg.notes[k]).c_str());
     }
     std::fprintf(out, "], \"stage\": %s, \"period\": %d}", json_string(msg.stage).c_str(),
                  msg.period + 1);
   }
-  std::fprintf(out, "%s],\n  \"summary\": {\"file\": %s, \"periods\": [",
-               messages.empty() ? "" : "\n  ", json_string(file).c_str());
+  std::fprintf(out,
+               "%s],\n  \"summary\": {\"file\": %s, \"last_period\": %d, "
+               "\"counted_errors\": %d, \"periods\": [",
+               messages.empty() ? "" : "\n  ", json_string(file).c_str(), last_period + 1,
+               counted_errors);
   for (std::size_t i = 0; i < periods.size(); ++i) {
     const period_summary& p = periods[i];
     std::fprintf(out,
@@ -416,7 +428,7 @@ int run_check(int argc, char** argv, FILE* out, FILE* err) {
   const std::string file = rc.transport_file_name.empty() ? std::string(args[1]) + ".trans.dat"
                                                           : rc.transport_file_name;
   if (json) {
-    print_json(out, messages, file, periods);
+    print_json(out, messages, file, periods, rc.simulation_period, rc.input_error);
   } else {
     print_text(out, messages);
     if (summary) print_summary_text(out, file, periods);

@@ -45,7 +45,10 @@ struct check_message {
   std::string file;
   int line = 0;
   std::string message;
-  std::string source;  // the input line the message is about, when known
+  // The input lines the program printed after the message, as messages of
+  // their own (the logical line the message is about).
+  std::vector<std::string> echoed;
+  std::string source;  // the physical line `line` of `file`, when known
   std::vector<std::string> notes;
   std::string stage;
   int period = 0;
@@ -59,8 +62,10 @@ std::vector<check_message> collect_messages(const run_context& rc);
 void print_text(FILE* out, const std::vector<check_message>& messages);
 void print_summary_text(FILE* out, const std::string& file,
                         const std::vector<period_summary>& periods);
+// `last_period` (0 the first) is the period the run ended in and
+// `counted_errors` the input errors counted in it.
 void print_json(FILE* out, const std::vector<check_message>& messages, const std::string& file,
-                const std::vector<period_summary>& periods);
+                const std::vector<period_summary>& periods, int last_period, int counted_errors);
 // A JSON string literal of `text` (quoted, escaped, invalid UTF-8 replaced).
 std::string json_string(const std::string& text);
 
