@@ -3,9 +3,10 @@
 #   cmake --install <build> [--prefix <dir>]      (DESTDIR is honoured)
 #   cpack --config <build>/CPackConfig.cmake      (builds the .deb)
 #
-# Installs the program (and the model preview when it is built), the
-# manual page diruderero(1), the user guide (and the preview's guide) and
-# the example models.
+# Installs the program (and the model preview when it is built), the check
+# program, the manual pages diruderero(1) and diruderero-check(1), the user
+# guide (and the guides of the preview and of the editor files), the editor
+# files and the example models.
 
 include(GNUInstallDirs)
 
@@ -13,6 +14,16 @@ install(TARGETS diruderero RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET diruderero-preview)
   install(TARGETS diruderero-preview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The check program, its manual page and guide, and the editor files: Vim's
+# (under the system-wide vimfiles folder) and the VS Code extension folder.
+install(TARGETS diruderero-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/diruderero-check.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/docs/editors.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/editors/vim/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/editors/vscode/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/diruderero/vscode)
 
 install(FILES ${PROJECT_SOURCE_DIR}/docs/diruderero.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
@@ -24,9 +35,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
 # The guide of the model preview, with its pictures, beside the user guide.
 if(TARGET diruderero-preview AND EXISTS ${PROJECT_SOURCE_DIR}/docs/preview.md)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/preview.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images/
-          DESTINATION ${CMAKE_INSTALL_DOCDIR}/images)
 endif()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/images)
 
 set(CPACK_GENERATOR "DEB")
 set(CPACK_PACKAGE_NAME "diruderero")

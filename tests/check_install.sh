@@ -48,5 +48,24 @@ cp -r "$doc/examples/flow_only" "$run"
 [ "$(tail -n 2 "$run/flow_only.log" | head -n 1)" = "DIRUDERERO done." ] ||
   problem "the installed flow_only example's log does not end with DIRUDERERO done."
 
-[ $fail = 0 ] && echo "install: program, manual page, user guide and examples installed and working"
+# The check program, its manual page, and the editor files where Vim and
+# VS Code look for them.
+check=$prefix/bin/diruderero-check
+[ -x "$check" ] || problem "bin/diruderero-check missing"
+[ -f "$prefix/share/man/man1/diruderero-check.1" ] || problem "diruderero-check.1 missing"
+for f in syntax/diruderero.vim ftdetect/diruderero.vim ftplugin/diruderero.vim; do
+  [ -f "$prefix/share/vim/vimfiles/$f" ] || problem "share/vim/vimfiles/$f missing"
+done
+for f in package.json language-configuration.json syntaxes/diruderero.tmLanguage.json; do
+  [ -f "$prefix/share/diruderero/vscode/$f" ] || problem "share/diruderero/vscode/$f missing"
+done
+[ -f "$doc/editors.md" ] || problem "the guide to the editor files is missing"
+if [ -x "$check" ]; then
+  out=$("$check" --version) || problem "diruderero-check --version exit status not 0"
+  [ "$out" = "diruderero-check $version" ] || problem "diruderero-check --version printed '$out'"
+  (cd "$run" && "$check" flow_only >"$prefix/check.txt" 2>&1) ||
+    problem "diruderero-check found errors in the installed flow_only example"
+fi
+
+[ $fail = 0 ] && echo "install: programs, manual pages, user guide, editor files and examples installed and working"
 exit $fail

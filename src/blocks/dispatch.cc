@@ -1,6 +1,7 @@
 #include "blocks/blocks.h"
 
 #include "base/diagnostics.h"
+#include "blocks/option_lists.h"
 #include "input/reader.h"
 
 namespace dr {
@@ -70,6 +71,55 @@ void dispatch_block(run_context& rc, model& m, int kw) {
       return read_steady_flow(rc, m);
     default:
       return;
+  }
+}
+
+option_list block_options(int kw) {
+  switch (kw) {
+    case KW_GRID:
+      return grid_block_options();
+    case KW_MEDIA:
+      return media_block_options();
+    case KW_HEAD_IC:
+      return head_ic_block_options();
+    case KW_CHEMISTRY_IC:
+      return chemistry_ic_block_options();
+    case KW_SPECIFIED_VALUE_BC:
+    case KW_SPECIFIED_BC:
+      return specified_value_bc_options();
+    case KW_FLUX_BC:
+      return flux_bc_options();
+    case KW_LEAKY_BC:
+      return leaky_bc_options();
+    case KW_UNITS:
+      return units_block_options();
+    case KW_FLUID_PROPERTIES:
+      return fluid_properties_options();
+    case KW_SOLUTION_METHOD:
+      return solution_method_options();
+    case KW_TIME_CONTROL:
+      return time_control_block_options();
+    case KW_PRINT_FREQUENCY:
+      return print_frequency_block_options();
+    case KW_PRINT_INPUT:
+    case KW_PRINT_INITIAL:
+      return print_initial_block_options();
+    case KW_RIVERS:
+    case KW_RIVER:
+      return river_block_options();
+    case KW_WELLS:
+    case KW_WELL:
+      return well_block_options();
+    case KW_FLOW:
+      return flow_options_list();
+    case KW_PRINT_LOCATIONS:
+    case KW_PRINT_LOCATION:
+      return print_locations_block_options();
+    case KW_STEADY_FLOW:
+    case KW_STEADY_STATE_FLOW:
+      return steady_flow_options_list();
+    default:
+      return option_list{nullptr, 0};
   }
 }
 

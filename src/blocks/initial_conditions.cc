@@ -1,6 +1,7 @@
 // The HEAD_IC and CHEMISTRY_IC blocks: initial heads and initial chemistry.
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
+#include "blocks/option_lists.h"
 #include "blocks/definition_blocks.h"
 #include "grid/zones.h"
 #include "input/property.h"
@@ -191,5 +192,8 @@ void read_chemistry_ic(run_context& rc, model& m) {
   }
   first_period_only(rc, "CHEMISTRY_IC");
 }
+
+option_list head_ic_block_options() { return head_opts; }
+option_list chemistry_ic_block_options() { return chem_opts; }
 
 }  // namespace dr

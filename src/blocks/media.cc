@@ -2,6 +2,7 @@
 // elements.
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
+#include "blocks/option_lists.h"
 #include "blocks/definition_blocks.h"
 #include "grid/zones.h"
 
@@ -190,5 +191,7 @@ void read_media(run_context& rc, model& m) {
   }
   first_period_only(rc, "MEDIA properties");
 }
+
+option_list media_block_options() { return opts; }
 
 }  // namespace dr

@@ -6,6 +6,7 @@
 
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
+#include "blocks/option_lists.h"
 #include "blocks/definition_blocks.h"
 #include "grid/zones.h"
 #include "input/numbers.h"
@@ -154,5 +155,7 @@ void read_print_locations(run_context& rc, model& m) {
     }
   }
 }
+
+option_list print_locations_block_options() { return opts; }
 
 }  // namespace dr

@@ -24,7 +24,8 @@ constexpr const char* help_text =
     "on standard output as file:line: severity: message, with the input line\n"
     "it is about and notes (a suggestion for a misspelt keyword or option,\n"
     "the block a line was read in, boundary nodes a later definition takes).\n"
-    "Writes no file: no prefix.log, no Kalvo.tmp.\n"
+    "Writes no file: no prefix.log, no Kalvo.tmp. The prefix may also be given\n"
+    "as the data file's name, prefix.trans.dat.\n"
     "\n"
     "Options:\n"
     "  --format=text   the messages as compilers print them (the default)\n"
@@ -218,7 +219,8 @@ void print_text(FILE* out, const std::vector<check_message>& messages) {
       std::fprintf(out, "%s: %s: %s\n", msg.file.c_str(), msg.severity.c_str(), text[0].c_str());
     }
     for (std::size_t k = 1; k < text.size(); ++k) {
-      std::fprintf(out, "    %s\n", trim_start(text[k]).c_str());
+      const std::string line = trim_start(text[k]);
+      if (!line.empty()) std::fprintf(out, "    %s\n", line.c_str());
     }
     // The input line: as the program echoed it, else from the file.
     if (!msg.echoed.empty()) {
@@ -394,6 +396,15 @@ int run_check(int argc, char** argv, FILE* out, FILE* err) {
   if (args.size() < 2 || args.size() > 3) {
     std::fputs(usage_text, err);
     return 2;
+  }
+  // The data file itself may be named (as an editor names the file it
+  // holds): its prefix is the name without ".trans.dat".
+  std::string prefix = args[1];
+  const std::string suffix = ".trans.dat";
+  if (prefix.size() > suffix.size() &&
+      prefix.compare(prefix.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    prefix.erase(prefix.size() - suffix.size());
+    args[1] = prefix.data();
   }
   args.push_back(nullptr);
 
