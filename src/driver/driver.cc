@@ -152,7 +152,9 @@ bool process_file_names(run_context& rc, int argc, char** argv) {
 bool process_file_names(run_context& rc, int argc, char** argv, const run_options& options) {
   if (argc < 2 || argc > 3) {
     std::fputs(options.usage_line, rc.console);
-    record_diagnostic(rc, diagnostic::level::error, "Usage: expected prefix [database_file].");
+    std::string usage = options.usage_line;
+    while (!usage.empty() && usage.back() == '\n') usage.pop_back();
+    record_diagnostic(rc, diagnostic::level::error, usage);
     return false;
   }
   std::string prefix = argument_token(argv[1]);

@@ -366,6 +366,7 @@ int assign_rivers_to_cells(run_context& rc, model& m) {
   for (std::size_t ri = 0; ri < m.rivers.size(); ++ri) {
     river& r = m.rivers[ri];
     if (r.state != river_state::processed) continue;
+    const located_at at_definition(rc, r.line);
     for (int s = 0; s + 1 < r.count_points(); ++s) {
       const polygon& segment = r.points[static_cast<std::size_t>(s)].poly;
       std::vector<point2> vertices;
