@@ -3,14 +3,16 @@
 #   cmake --install <build> [--prefix <dir>]      (DESTDIR is honoured)
 #   cpack --config <build>/CPackConfig.cmake      (builds the .deb)
 #
-# Installs the program (and the model preview when it is built), their
-# manual pages diruderero(1) and diruderero-preview(1) (compressed, as a
-# distribution installs them), the user guide (and the preview's guide),
-# the example models, the Python module diruderero (python/CMakeLists.txt:
-# into lib/python3.X/dist-packages, found by Debian's interpreter under
-# /usr and /usr/local) with its guide, and in the documentation directory
-# the copyright file (machine-readable, with the licence) and the changelog
-# in Debian's format, compressed.
+# Installs the program, the check program and the model preview (when it
+# is built), their manual pages diruderero(1), diruderero-check(1) and
+# diruderero-preview(1) (compressed, as a distribution installs them), the
+# user guide (and the guides of the preview, the editor files and the
+# Python module), the editor files, the example models, the Python module
+# diruderero (python/CMakeLists.txt: into lib/python3/dist-packages under a
+# /usr prefix, lib/python3.X/dist-packages elsewhere, where Debian's
+# interpreter finds it), and in the documentation directory the copyright
+# file (machine-readable, with the licence) and the changelog in Debian's
+# format, compressed.
 
 include(GNUInstallDirs)
 
@@ -18,6 +20,14 @@ install(TARGETS diruderero RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET diruderero-preview)
   install(TARGETS diruderero-preview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The check program, its manual page and guide, and the editor files: Vim's
+# (under the system-wide vimfiles folder) and the VS Code extension folder.
+install(TARGETS diruderero-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/editors.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/editors/vim/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/editors/vscode/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/diruderero/vscode)
 
 # gzip -9n: the best compression, and no name or time stamp in the file,
 # so that the same text gives the same bytes.
@@ -36,6 +46,7 @@ function(diruderero_compress source name)
   set(DIRUDERERO_COMPRESSED ${DIRUDERERO_COMPRESSED} ${out} PARENT_SCOPE)
 endfunction()
 diruderero_compress(${PROJECT_SOURCE_DIR}/docs/diruderero.1 diruderero.1)
+diruderero_compress(${PROJECT_SOURCE_DIR}/docs/diruderero-check.1 diruderero-check.1)
 if(TARGET diruderero-preview)
   diruderero_compress(${PROJECT_SOURCE_DIR}/docs/diruderero-preview.1 diruderero-preview.1)
 endif()
@@ -43,6 +54,7 @@ diruderero_compress(${PROJECT_SOURCE_DIR}/packaging/debian/changelog changelog)
 add_custom_target(diruderero_compressed_docs ALL DEPENDS ${DIRUDERERO_COMPRESSED})
 
 install(FILES ${DIRUDERERO_COMPRESSED_DIR}/diruderero.1.gz
+              ${DIRUDERERO_COMPRESSED_DIR}/diruderero-check.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 if(TARGET diruderero-preview)
   install(FILES ${DIRUDERERO_COMPRESSED_DIR}/diruderero-preview.1.gz
@@ -59,9 +71,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
 # The guide of the model preview, with its pictures, beside the user guide.
 if(TARGET diruderero-preview AND EXISTS ${PROJECT_SOURCE_DIR}/docs/preview.md)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/preview.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images/
-          DESTINATION ${CMAKE_INSTALL_DOCDIR}/images)
 endif()
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/images)
 
 if(DIRUDERERO_PYTHON_BUILT)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/python.md DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -76,5 +76,24 @@ if [ -n "${PYTHON_MODULE_DIR:-}" ]; then
   [ "$out" = "True (2, 3, 8)" ] || problem "the installed Python module printed '$out'"
 fi
 
-[ $fail = 0 ] && echo "install: programs, manual pages, guides, copyright, changelog, examples and Python module installed and working"
+# The check program, its manual page, and the editor files where Vim and
+# VS Code look for them.
+check=$prefix/bin/diruderero-check
+[ -x "$check" ] || problem "bin/diruderero-check missing"
+[ -f "$prefix/share/man/man1/diruderero-check.1.gz" ] || problem "diruderero-check.1.gz missing"
+for f in syntax/diruderero.vim ftdetect/diruderero.vim ftplugin/diruderero.vim; do
+  [ -f "$prefix/share/vim/vimfiles/$f" ] || problem "share/vim/vimfiles/$f missing"
+done
+for f in package.json language-configuration.json syntaxes/diruderero.tmLanguage.json; do
+  [ -f "$prefix/share/diruderero/vscode/$f" ] || problem "share/diruderero/vscode/$f missing"
+done
+[ -f "$doc/editors.md" ] || problem "the guide to the editor files is missing"
+if [ -x "$check" ]; then
+  out=$("$check" --version) || problem "diruderero-check --version exit status not 0"
+  [ "$out" = "diruderero-check $version" ] || problem "diruderero-check --version printed '$out'"
+  (cd "$run" && "$check" flow_only >"$prefix/check.txt" 2>&1) ||
+    problem "diruderero-check found errors in the installed flow_only example"
+fi
+
+[ $fail = 0 ] && echo "install: programs, manual pages, guides, editor files, copyright, changelog, examples and Python module installed and working"
 exit $fail

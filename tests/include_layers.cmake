@@ -23,7 +23,8 @@ set(layers
   "check"             # the checks of the check stage
   "writer"            # the writer of the data file
   "driver"            # the stage loop, main, informational options
-  "preview"           # the model preview front end
+  "preview checker editors"  # the front ends: the model preview, the check
+                             # program, the editor files
 )
 
 if(NOT SRC OR NOT IS_DIRECTORY "${SRC}")

@@ -60,8 +60,10 @@ class Diagnostic:
     severity: "error" or "warning"; counted: the message is one of the
     input errors the run counts; message: the text after "ERROR: " or
     "WARNING: "; stage: "start", "read", "accumulate", "check", "write" or
-    "end"; file and line: where it comes from (line 0 when none); notes:
-    explanations that follow it.
+    "end"; file and line: where it comes from (the 1-based line where the
+    input line that caused it begins; None when it belongs to no line,
+    as in the check program's JSON form); notes: explanations that
+    follow it.
     """
 
     severity: str
@@ -69,7 +71,7 @@ class Diagnostic:
     message: str
     stage: str
     file: str
-    line: int
+    line: Optional[int]
     notes: Tuple[str, ...] = ()
 
     def __str__(self) -> str:
@@ -79,7 +81,8 @@ class Diagnostic:
 
 def _diagnostics(raw: list) -> List[Diagnostic]:
     return [Diagnostic(d["severity"], bool(d["counted"]), d["message"], d["stage"], d["file"],
-                       int(d["line"]), tuple(d["notes"])) for d in raw]
+                       int(d["line"]) if d["line"] else None, tuple(d["notes"]))
+            for d in raw]
 
 
 @dataclass(frozen=True)

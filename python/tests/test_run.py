@@ -62,7 +62,10 @@ def test_diagnostics_equal_what_the_check_program_prints(example, bin_dir):
     deck.write_text(text)
     printed = subprocess.run([str(check), "--format=json", "confined"], cwd=d,
                              capture_output=True, text=True)
-    records = json.loads(printed.stdout)
+    # The check program's notes on boundary precedence are records of
+    # their own (severity "note"); the run's records are the messages.
+    records = [r for r in json.loads(printed.stdout)["diagnostics"]
+               if r["severity"] != "note"]
     m = diruderero.load("confined", directory=d)
     assert not m.ok
     assert [(x.severity, x.message, x.file, x.line, x.counted, list(x.notes))

@@ -1,8 +1,10 @@
 // The boundary-condition definitions onto the nodes and their face slots.
 #include "accumulate/bc_setup.h"
 
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "accumulate/distribute.h"
@@ -91,11 +93,94 @@ int determine_face(run_context& rc, const model& m, bc& b, const node_range& r) 
   }
 }
 
-// One definition onto the nodes of its zone.
-void apply_bc(run_context& rc, model& m, bc& b) {
+// A definition whose kind went onto the nodes of its range (first period).
+struct typed_definition {
+  std::size_t index;  // in m.bcs
+  int number;         // within its kind
+  node_range range;
+};
+
+const char* block_of(int bc_type) {
+  switch (bc_type) {
+    case SPECIFIED:
+      return "SPECIFIED_VALUE_BC";
+    case FLUX:
+      return "FLUX_BC";
+    default:
+      return "LEAKY_BC";
+  }
+}
+
+// The nodes each definition takes from an earlier definition of another
+// kind, by the rules of the setup: the last definition sets a node's kind;
+// a specified value node carries no flux or leaky face, a flux or leaky
+// face replaces a specified value node and a face of the other kind in its
+// slot. One remark a pair of definitions, at the later one's line. Only
+// when records are kept: one pass over the selected nodes of every
+// definition, with one owner array for the nodes and their face slots.
+void note_takeovers(run_context& rc, model& m, const std::vector<typed_definition>& typed) {
+  if (typed.empty()) return;
+  std::vector<int> node_owner(m.cells.size(), -1);
+  std::vector<int> face_owner(m.cells.size() * 3, -1);
+  std::map<std::pair<int, int>, long> taken;  // (later, earlier) in `typed`
+  // The masks are evaluated again quietly: a failing one was reported by
+  // the setup.
+  run_context quiet;
+  quiet.console = nullptr;
+  for (std::size_t t = 0; t < typed.size(); ++t) {
+    const bc& b = m.bcs[typed[t].index];
+    const int later = static_cast<int>(t);
+    const int face = b.bc_type == SPECIFIED ? 0 : b.face;
+    auto type_of = [&](int owner) { return m.bcs[typed[static_cast<std::size_t>(owner)].index].bc_type; };
+    walk_selected_nodes(quiet, m, typed[t].range, b.mask ? &*b.mask : nullptr, false, 0, 0, false,
+                        [&](cell& c, int) {
+                          const std::size_t n = static_cast<std::size_t>(&c - m.cells.data());
+                          int* faces = &face_owner[n * 3];
+                          if (b.bc_type == SPECIFIED) {
+                            for (int s = 0; s < 3; ++s) {
+                              if (faces[s] >= 0 && type_of(faces[s]) != SPECIFIED) {
+                                ++taken[{later, faces[s]}];
+                              }
+                              if (s > 0) faces[s] = -1;
+                            }
+                          } else {
+                            const int o = node_owner[n];
+                            if (o >= 0 && type_of(o) == SPECIFIED) {
+                              ++taken[{later, o}];
+                            } else if (faces[face] >= 0 && type_of(faces[face]) != b.bc_type &&
+                                       type_of(faces[face]) != SPECIFIED) {
+                              ++taken[{later, faces[face]}];
+                            }
+                          }
+                          node_owner[n] = later;
+                          faces[face] = later;
+                          return true;
+                        });
+  }
+  for (const auto& [pair, nodes] : taken) {
+    const typed_definition& later = typed[static_cast<std::size_t>(pair.first)];
+    const typed_definition& earlier = typed[static_cast<std::size_t>(pair.second)];
+    const bc& e = m.bcs[earlier.index];
+    const bc& l = m.bcs[later.index];
+    remark r;
+    r.after = rc.diagnostics.size();
+    r.period = rc.simulation_period;
+    r.file = rc.transport_file_name;
+    r.line = l.line;
+    r.text = format("%s definition %d takes %ld node%s of %s definition %d (line %d)",
+                    block_of(l.bc_type), later.number, nodes, nodes == 1 ? "" : "s",
+                    block_of(e.bc_type), earlier.number, e.line);
+    rc.remarks.push_back(std::move(r));
+  }
+}
+
+// One definition onto the nodes of its zone; the definitions whose kind
+// went onto the nodes are listed in `typed` when it is given.
+void apply_bc(run_context& rc, model& m, bc& b, std::vector<typed_definition>* typed) {
   int& count = count_of(m, b.bc_type);
   ++count;
   rc.block_context = format(context_of(b.bc_type), count);
+  const located_at at_definition(rc, b.line);
 
   std::optional<node_range> found = zone_to_node_range(rc, m, b.zone);
   if (!found) {
@@ -116,6 +201,9 @@ void apply_bc(run_context& rc, model& m, bc& b) {
         !set_int_in_cells(rc, m, r, mask, b.bc_type, slot_type, false, 0, 0)) {
       counted_in_context(rc, "Boundary condition type %s");
       return;
+    }
+    if (typed != nullptr) {
+      typed->push_back(typed_definition{static_cast<std::size_t>(&b - &m.bcs[0]), count, r});
     }
   }
 
@@ -178,7 +266,11 @@ void apply_bc(run_context& rc, model& m, bc& b) {
 
 int setup_bc(run_context& rc, model& m) {
   m.count_specified = m.count_flux = m.count_leaky = 0;
-  for (bc& b : m.bcs) apply_bc(rc, m, b);
+  // The nodes taken from earlier definitions, for the check program.
+  const bool takeovers = rc.keep_diagnostics && rc.simulation_period == 0;
+  std::vector<typed_definition> typed;
+  for (bc& b : m.bcs) apply_bc(rc, m, b, takeovers ? &typed : nullptr);
+  if (takeovers) note_takeovers(rc, m, typed);
 
   // A fixed boundary solution replaces the node's other initial chemistry.
   // The nodes are shared among threads; each part lists its own nodes and

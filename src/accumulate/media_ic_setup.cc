@@ -66,6 +66,7 @@ int setup_head_ic(run_context& rc, model& m) {
   for (std::size_t n = 0; n < m.head_ic_definitions.size(); ++n) {
     const head_ic_definition& def = m.head_ic_definitions[n];
     rc.block_context = format("in HEAD_IC, definition %zu.\n", n + 1);
+    const located_at at_definition(rc, def.line);
     if ((def.kind == ZONE && remembered == WATER_TABLE) ||
         (def.kind == WATER_TABLE && remembered == ZONE)) {
       clean = false;
@@ -162,6 +163,7 @@ int setup_chemistry_ic(run_context& rc, model& m) {
   for (std::size_t n = 0; n < m.chemistry_ic_definitions.size(); ++n) {
     const chemistry_ic_definition& def = m.chemistry_ic_definitions[n];
     rc.block_context = format("in CHEMISTRY_IC, definition %zu.\n", n + 1);
+    const located_at at_definition(rc, def.line);
     std::optional<node_range> r = zone_to_node_range(rc, m, def.zone);
     if (!r) {
       clean = false;
@@ -261,6 +263,7 @@ int setup_media(run_context& rc, model& m) {
   for (std::size_t n = 0; n < m.media_definitions.size(); ++n) {
     const media_definition& def = m.media_definitions[n];
     rc.block_context = format("in MEDIA, definition %zu.\n", n + 1);
+    const located_at at_definition(rc, def.line);
     std::optional<node_range> r = zone_to_element_range(rc, m, def.zone);
     if (!r) {
       clean = false;

@@ -84,6 +84,7 @@ int setup_print_locations(run_context& rc, model& m, print_zone_set& set, int ce
   for (std::size_t n = 0; n < set.definitions.size(); ++n) {
     const print_zone& def = set.definitions[n];
     rc.block_context = format("in PRINT_LOCATIONS, definition %zu.\n", n + 1);
+    const located_at at_definition(rc, def.line);
     if (!def.zone) {
       clean = false;
       counted(rc, "No zone definition %s");

@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 namespace dr {
 
@@ -36,7 +37,23 @@ void keep(run_context& rc, diagnostic::level severity, const std::string& text) 
   d.severity = severity;
   d.message = text;
   d.stage = rc.stage;
-  d.file = rc.transport_file_name;
+  d.period = rc.simulation_period;
+  // The echo of the input line a message is about continues that message.
+  d.continues = &text == &rc.line_raw && !rc.diagnostics.empty();
+  const bool reading = std::strcmp(rc.stage, "read") == 0;
+  if (rc.message_line > 0) {
+    d.file = rc.transport_file_name;
+    d.line = rc.message_line;
+  } else if (reading && !rc.source_file.empty()) {
+    d.file = rc.source_file;
+    d.line = rc.source_line;
+  } else {
+    d.file = rc.transport_file_name;
+  }
+  if (reading && !d.continues && rc.message_line == 0 && rc.annotate != nullptr &&
+      d.file == rc.transport_file_name) {
+    rc.annotate(rc, d);
+  }
   rc.diagnostics.push_back(std::move(d));
 }
 
@@ -56,6 +73,7 @@ void error_msg(run_context& rc, const std::string& text, bool stop) {
   keep(rc, diagnostic::level::error, text);
   write_both(rc, "ERROR", text);
   if (stop) {
+    add_note(rc, "the run stops here");
     if (rc.console != nullptr) {
       std::fputs("Stopping.\n", rc.console);
       std::fflush(rc.console);
@@ -71,6 +89,20 @@ void error_msg(run_context& rc, const std::string& text, bool stop) {
 void warning_msg(run_context& rc, const std::string& text) {
   keep(rc, diagnostic::level::warning, text);
   write_both(rc, "WARNING", text);
+}
+
+void record_diagnostic(run_context& rc, diagnostic::level severity, const std::string& text) {
+  keep(rc, severity, text);
+}
+
+void add_note(run_context& rc, std::string note) {
+  if (!rc.keep_diagnostics) return;
+  for (auto it = rc.diagnostics.rbegin(); it != rc.diagnostics.rend(); ++it) {
+    if (!it->continues) {
+      it->notes.push_back(std::move(note));
+      return;
+    }
+  }
 }
 
 void malloc_error(run_context& rc) {

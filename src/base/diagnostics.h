@@ -23,6 +23,31 @@ void error_msg(run_context& rc, const std::string& text, bool stop = false);
 // "WARNING: %s\n" on the console and in the echo file. Never counted.
 void warning_msg(run_context& rc, const std::string& text);
 
+// Keeps a record of a message the caller prints itself (a message of the
+// command line or of the files of the run), when records are kept.
+void record_diagnostic(run_context& rc, diagnostic::level severity, const std::string& text);
+
+// Adds a note to the last record that continues no other, when records are
+// kept.
+void add_note(run_context& rc, std::string note);
+
+// While it lives, the records name line `line` of the data file: a message
+// raised after the line it is about was read (the definition of a block,
+// the keyword line of a block).
+class located_at {
+ public:
+  located_at(run_context& rc, int line) : rc_(rc), saved_(rc.message_line) {
+    rc.message_line = line;
+  }
+  located_at(const located_at&) = delete;
+  located_at& operator=(const located_at&) = delete;
+  ~located_at() { rc_.message_line = saved_; }
+
+ private:
+  run_context& rc_;
+  int saved_;
+};
+
 // Exhausted memory: reports and stops.
 [[noreturn]] void malloc_error(run_context& rc);
 

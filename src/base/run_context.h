@@ -28,6 +28,61 @@ struct diagnostic {
   int line = 0;
   // Explanations that follow the message.
   std::vector<std::string> notes;
+  // The text continues the message of the record before it: it is the
+  // input line that message is about, printed on a line of its own.
+  bool continues = false;
+  // The simulation period (0 the first) the message belongs to.
+  int period = 0;
+};
+
+// The run's count of input errors. Counting an error marks the message just
+// reported (the last record that continues no other, when records are kept
+// and it has not been counted already) as counted.
+class error_count {
+ public:
+  explicit error_count(std::vector<diagnostic>& records) : records_(&records) {}
+  error_count(const error_count&) = delete;
+  error_count& operator=(const error_count&) = delete;
+  error_count& operator=(int value) {
+    value_ = value;
+    marked_ = records_->size();
+    return *this;
+  }
+  operator int() const { return value_; }
+  error_count& operator++() {
+    ++value_;
+    mark();
+    return *this;
+  }
+  int operator++(int) {
+    const int before = value_;
+    ++*this;
+    return before;
+  }
+
+ private:
+  void mark() {
+    std::size_t i = records_->size();
+    while (i > marked_ && (*records_)[i - 1].continues) --i;
+    if (i > marked_ && (*records_)[i - 1].severity == diagnostic::level::error) {
+      (*records_)[i - 1].counted = true;
+    }
+    marked_ = records_->size();
+  }
+  std::vector<diagnostic>* records_;
+  int value_ = 0;
+  std::size_t marked_ = 0;  // records before this index are settled
+};
+
+// A remark of the run that is no error or warning (kept with the records):
+// what the check program prints as a note of its own, such as the nodes a
+// boundary definition takes from an earlier one.
+struct remark {
+  std::size_t after = 0;  // the number of records before it
+  int period = 0;
+  std::string file;
+  int line = 0;
+  std::string text;
 };
 
 struct run_context {
@@ -50,9 +105,15 @@ struct run_context {
   // Only one run writes the outputs of a directory at a time.
   directory_lock output_lock;
 
+  // Diagnostics. Every error and warning is also kept in `diagnostics`
+  // when `keep_diagnostics` is set (the check program, the Python module).
+  bool keep_diagnostics = false;
+  std::vector<diagnostic> diagnostics;
+  std::vector<remark> remarks;
+
   // Driver state.
   int simulation_period = 0;
-  int input_error = 0;
+  error_count input_error{diagnostics};
   int chemistry_file_errors = 0;  // errors of the chemistry file check
   // Numbers of this period's data-file records that were not finite (a
   // value too large for its conversion to SI units).
@@ -62,17 +123,33 @@ struct run_context {
   std::string transport_file_name;
   std::string chemistry_file_name;
 
-  // Diagnostics. Every error and warning is also kept in `diagnostics`
-  // when `keep_diagnostics` is set (the check program, the Python module).
-  bool keep_diagnostics = false;
-  std::vector<diagnostic> diagnostics;
   // The stage the run is in, for the records.
   const char* stage = "start";
+  // Where the records are from. While the input is read, the line reader's
+  // file and line; a message raised after the next line was read, or after
+  // reading (accumulation, checks), names the line of the definition it is
+  // about in `message_line` (a line of the data file; 0: none).
+  int message_line = 0;
+  // The keyword line of the block being read and the block's keyword, and
+  // a line of that block that looked like a misspelt keyword (0: none).
+  int block_line = 0;
+  int block_keyword = -1;
+  int failed_keyword_line = 0;
+  // Called for each record of a line being read, when records are kept: it
+  // adds the notes the reader can give (a suggestion, the block the line
+  // was read in).
+  void (*annotate)(run_context&, diagnostic&) = nullptr;
   std::string error_string;
   std::string block_context;
   bool echo_input = true;
 
-  // Line reader.
+  // Line reader. `source_file` names the file get_line reads (the data
+  // file, or the property or head file being read), `source_lines` counts
+  // its physical lines read so far and `source_line` is the 1-based
+  // physical line where the last logical line began.
+  std::string source_file;
+  int source_lines = 0;
+  int source_line = 0;
   std::string line_raw;
   std::string line;
   std::size_t max_line = 100;

@@ -7,6 +7,7 @@
 
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
+#include "blocks/option_lists.h"
 #include "blocks/definition_blocks.h"
 #include "grid/zones.h"
 #include "input/reader.h"
@@ -241,6 +242,7 @@ void read_bc_block(run_context& rc, model& m, const bc_block& block) {
         current = static_cast<long>(m.bcs.size()) - 1;
         bc& b = m.bcs.back();
         b.bc_type = block.bc_type;
+        b.line = rc.source_line;
         ++count;
         rc.block_context = format(block.context, count);
         if (!read_zone(rc, rc.next_char, b.zone)) {
@@ -281,5 +283,9 @@ void read_specified_value_bc(run_context& rc, model& m) { read_bc_block(rc, m, s
 void read_flux_bc(run_context& rc, model& m) { read_bc_block(rc, m, flux_block); }
 
 void read_leaky_bc(run_context& rc, model& m) { read_bc_block(rc, m, leaky_block); }
+
+option_list specified_value_bc_options() { return specified_block.opts; }
+option_list flux_bc_options() { return flux_block.opts; }
+option_list leaky_bc_options() { return leaky_block.opts; }
 
 }  // namespace dr

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/run_context.h"
+#include "input/reader.h"
 #include "model/model.h"
 
 namespace dr {
@@ -37,6 +38,10 @@ void read_well(run_context& rc, model& m);
 void read_flow(run_context& rc, model& m);
 void read_print_locations(run_context& rc, model& m);
 void read_steady_flow(run_context& rc, model& m);
+
+// The options of the block of keyword `kw`, as its reader knows them (an
+// empty list for a block without options).
+option_list block_options(int kw);
 
 // The later-period rule: "<NAME> can only be defined in first simulation
 // period." as a counted error when simulation_period > 0.

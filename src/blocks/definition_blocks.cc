@@ -23,8 +23,11 @@ void read_property_option(run_context& rc, model& m, std::optional<property>& fi
     warning_msg(rc, with_context(rc, msg.redefined));
     field.reset();
   }
+  const int option_line = rc.source_line;
   field = read_property(rc, m, text, opts, option);
   if (!field) {
+    // Reported after the next line was read: the record names the option.
+    const located_at at_option(rc, option_line);
     error_msg(rc, with_context(rc, msg.reading));
     rc.input_error++;
   }

@@ -1,12 +1,14 @@
 #include "blocks/blocks.h"
 
 #include "base/diagnostics.h"
+#include "blocks/option_lists.h"
 #include "input/reader.h"
 
 namespace dr {
 
 void first_period_only(run_context& rc, const char* name) {
   if (rc.simulation_period > 0) {
+    const located_at keyword_line(rc, rc.block_line);
     error_msg(rc, format("%s can only be defined in first simulation period.", name));
     rc.input_error++;
   }
@@ -72,6 +74,55 @@ void dispatch_block(run_context& rc, model& m, int kw) {
   }
 }
 
+option_list block_options(int kw) {
+  switch (kw) {
+    case KW_GRID:
+      return grid_block_options();
+    case KW_MEDIA:
+      return media_block_options();
+    case KW_HEAD_IC:
+      return head_ic_block_options();
+    case KW_CHEMISTRY_IC:
+      return chemistry_ic_block_options();
+    case KW_SPECIFIED_VALUE_BC:
+    case KW_SPECIFIED_BC:
+      return specified_value_bc_options();
+    case KW_FLUX_BC:
+      return flux_bc_options();
+    case KW_LEAKY_BC:
+      return leaky_bc_options();
+    case KW_UNITS:
+      return units_block_options();
+    case KW_FLUID_PROPERTIES:
+      return fluid_properties_options();
+    case KW_SOLUTION_METHOD:
+      return solution_method_options();
+    case KW_TIME_CONTROL:
+      return time_control_block_options();
+    case KW_PRINT_FREQUENCY:
+      return print_frequency_block_options();
+    case KW_PRINT_INPUT:
+    case KW_PRINT_INITIAL:
+      return print_initial_block_options();
+    case KW_RIVERS:
+    case KW_RIVER:
+      return river_block_options();
+    case KW_WELLS:
+    case KW_WELL:
+      return well_block_options();
+    case KW_FLOW:
+      return flow_options_list();
+    case KW_PRINT_LOCATIONS:
+    case KW_PRINT_LOCATION:
+      return print_locations_block_options();
+    case KW_STEADY_FLOW:
+    case KW_STEADY_STATE_FLOW:
+      return steady_flow_options_list();
+    default:
+      return option_list{nullptr, 0};
+  }
+}
+
 int read_input(run_context& rc, model& m) {
   rc.input_error = 0;
   rc.next_keyword = KW_EOF;
@@ -84,6 +135,9 @@ int read_input(run_context& rc, model& m) {
     warning_msg(rc, format("Unknown input: %s", rc.line.c_str()));
   }
   for (;;) {
+    rc.block_line = rc.source_line;
+    rc.block_keyword = rc.next_keyword;
+    rc.failed_keyword_line = 0;
     dispatch_block(rc, m, rc.next_keyword);
     if (rc.next_keyword == KW_EOF || rc.next_keyword == KW_END) return 1;
     if (rc.next_keyword == -1) {

@@ -5,6 +5,7 @@
 #include "base/diagnostics.h"
 #include "blocks/block_values.h"
 #include "blocks/blocks.h"
+#include "blocks/option_lists.h"
 #include "input/reader.h"
 
 namespace dr {
@@ -55,8 +56,8 @@ constexpr const char* flow_tolerance_text =
 void expected_identifier(run_context& rc, option_list opts) {
   error_msg(rc, format("Expected an identifier %s", rc.block_context.c_str()));
   error_msg(rc, rc.line_raw);
-  next_keyword_or_option(rc, opts);
   rc.input_error++;
+  next_keyword_or_option(rc, opts);
 }
 
 bool block_ended(const run_context& rc) {
@@ -215,5 +216,8 @@ void read_steady_flow(run_context& rc, model& m) {
   }
   first_period_only(rc, "STEADY_FLOW");
 }
+
+option_list flow_options_list() { return flow_option_list; }
+option_list steady_flow_options_list() { return steady_flow_option_list; }
 
 }  // namespace dr

@@ -3,6 +3,7 @@
 #include "base/diagnostics.h"
 #include "blocks/block_values.h"
 #include "blocks/blocks.h"
+#include "blocks/option_lists.h"
 #include "input/reader.h"
 
 namespace dr {
@@ -134,5 +135,8 @@ void read_solution_method(run_context& rc, model& m) {
   }
   first_period_only(rc, "SOLUTION_METHOD");
 }
+
+option_list fluid_properties_options() { return fluid_option_list; }
+option_list solution_method_options() { return solution_option_list; }
 
 }  // namespace dr

@@ -11,6 +11,7 @@
 
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
+#include "blocks/option_lists.h"
 #include "input/numbers.h"
 #include "input/reader.h"
 
@@ -293,5 +294,7 @@ void read_grid(run_context& rc, model& m) {
   }
   first_period_only(rc, "GRID");
 }
+
+option_list grid_block_options() { return grid_options; }
 
 }  // namespace dr

@@ -1,6 +1,7 @@
 // The HEAD_IC and CHEMISTRY_IC blocks: initial heads and initial chemistry.
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
+#include "blocks/option_lists.h"
 #include "blocks/definition_blocks.h"
 #include "grid/zones.h"
 #include "input/property.h"
@@ -110,6 +111,7 @@ void read_head_ic(run_context& rc, model& m) {
         current = static_cast<long>(m.head_ic_definitions.size()) - 1;
         set_context();
         head_ic_definition& def = m.head_ic_definitions.back();
+        def.line = rc.source_line;
         def.kind = ZONE;
         def.zone = zone{};
         if (!read_zone(rc, rc.next_char, *def.zone)) {
@@ -123,9 +125,12 @@ void read_head_ic(run_context& rc, model& m) {
         current = static_cast<long>(m.head_ic_definitions.size()) - 1;
         set_context();
         head_ic_definition& def = m.head_ic_definitions.back();
+        def.line = rc.source_line;
         def.kind = WATER_TABLE;
+        const int option_line = rc.source_line;
         def.head = read_head_list(rc, m, rc.next_char, head_opts, option);
         if (!def.head) {
+          const located_at at_option(rc, option_line);
           error_msg(rc, with_context(rc, "Reading water table heads %s"));
           rc.input_error++;
         }
@@ -164,6 +169,7 @@ void read_chemistry_ic(run_context& rc, model& m) {
     if (option == 0) {
       m.chemistry_ic_definitions.emplace_back();
       current = static_cast<long>(m.chemistry_ic_definitions.size()) - 1;
+      m.chemistry_ic_definitions.back().line = rc.source_line;
       set_context();
       if (!read_zone(rc, rc.next_char, m.chemistry_ic_definitions.back().zone)) {
         error_msg(rc, with_context(rc, "Reading zone %s"));
@@ -186,5 +192,8 @@ void read_chemistry_ic(run_context& rc, model& m) {
   }
   first_period_only(rc, "CHEMISTRY_IC");
 }
+
+option_list head_ic_block_options() { return head_opts; }
+option_list chemistry_ic_block_options() { return chem_opts; }
 
 }  // namespace dr

@@ -2,6 +2,7 @@
 // elements.
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
+#include "blocks/option_lists.h"
 #include "blocks/definition_blocks.h"
 #include "grid/zones.h"
 
@@ -167,6 +168,7 @@ void read_media(run_context& rc, model& m) {
     if (option == zone_option) {
       m.media_definitions.emplace_back();
       current = static_cast<long>(m.media_definitions.size()) - 1;
+      m.media_definitions.back().line = rc.source_line;
       set_context(rc, m.media_definitions.size());
       if (!read_zone(rc, rc.next_char, m.media_definitions.back().zone)) {
         error_msg(rc, with_context(rc, "Reading zone %s"));
@@ -189,5 +191,7 @@ void read_media(run_context& rc, model& m) {
   }
   first_period_only(rc, "MEDIA properties");
 }
+
+option_list media_block_options() { return opts; }
 
 }  // namespace dr

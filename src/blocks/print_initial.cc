@@ -4,6 +4,7 @@
 
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
+#include "blocks/option_lists.h"
 #include "input/reader.h"
 
 namespace dr {
@@ -186,5 +187,7 @@ void read_print_initial(run_context& rc, model& m) {
   }
   first_period_only(rc, "PRINT_INITIAL");
 }
+
+option_list print_initial_block_options() { return print_initial_option_list; }
 
 }  // namespace dr

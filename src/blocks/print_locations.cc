@@ -6,6 +6,7 @@
 
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
+#include "blocks/option_lists.h"
 #include "blocks/definition_blocks.h"
 #include "grid/zones.h"
 #include "input/numbers.h"
@@ -99,6 +100,7 @@ void read_print_locations(run_context& rc, model& m) {
         current = set->definitions.size() - 1;
         set_context(rc, number);
         print_zone& def = set->definitions.back();
+        def.line = rc.source_line;
         def.zone = zone{};
         if (!read_zone(rc, rc.next_char, *def.zone)) {
           error_msg(rc, with_context(rc, "Reading zone %s"));
@@ -153,5 +155,7 @@ void read_print_locations(run_context& rc, model& m) {
     }
   }
 }
+
+option_list print_locations_block_options() { return opts; }
 
 }  // namespace dr

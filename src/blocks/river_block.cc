@@ -5,6 +5,7 @@
 
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
+#include "blocks/option_lists.h"
 #include "blocks/number_range.h"
 #include "input/numbers.h"
 #include "input/reader.h"
@@ -336,6 +337,7 @@ void read_river(run_context& rc, model& m) {
     r = &m.rivers.back();
   }
   r->state = river_state::fresh;
+  r->line = rc.block_line;
   r->number = number;
   r->description = description;
   rc.block_context = format("in RIVER, definition %d.\n", number);
@@ -361,5 +363,7 @@ void read_river(run_context& rc, model& m) {
     option = get_option(rc, river_opts, next);
   }
 }
+
+option_list river_block_options() { return river_opts; }
 
 }  // namespace dr

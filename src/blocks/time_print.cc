@@ -7,6 +7,7 @@
 #include "base/diagnostics.h"
 #include "blocks/block_values.h"
 #include "blocks/blocks.h"
+#include "blocks/option_lists.h"
 #include "input/reader.h"
 
 namespace dr {
@@ -262,5 +263,8 @@ void read_print_frequency(run_context& rc, model& m) {
     }
   }
 }
+
+option_list time_control_block_options() { return time_control_option_list; }
+option_list print_frequency_block_options() { return print_option_list; }
 
 }  // namespace dr

@@ -6,6 +6,7 @@
 
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
+#include "blocks/option_lists.h"
 #include "input/reader.h"
 
 namespace dr {
@@ -114,5 +115,7 @@ void read_units(run_context& rc, model& m) {
   }
   first_period_only(rc, "UNITS");
 }
+
+option_list units_block_options() { return unit_option_list; }
 
 }  // namespace dr

@@ -5,6 +5,7 @@
 
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
+#include "blocks/option_lists.h"
 #include "blocks/definition_blocks.h"
 #include "blocks/number_range.h"
 #include "input/numbers.h"
@@ -209,6 +210,8 @@ void read_well(run_context& rc, model& m) {
     rc.input_error++;
   }
 
+  // A later period's block for a well is the definition its messages name.
+  w->line = rc.block_line;
   rc.block_context = format("in WELLS, definition %d.\n", number);
   const char* next = nullptr;
   int option = get_option(rc, opts, next);
@@ -227,5 +230,7 @@ void read_well(run_context& rc, model& m) {
     option = get_option(rc, opts, next);
   }
 }
+
+option_list well_block_options() { return opts; }
 
 }  // namespace dr

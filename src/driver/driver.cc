@@ -152,6 +152,9 @@ bool process_file_names(run_context& rc, int argc, char** argv) {
 bool process_file_names(run_context& rc, int argc, char** argv, const run_options& options) {
   if (argc < 2 || argc > 3) {
     std::fputs(options.usage_line, rc.console);
+    std::string usage = options.usage_line;
+    while (!usage.empty() && usage.back() == '\n') usage.pop_back();
+    record_diagnostic(rc, diagnostic::level::error, usage);
     return false;
   }
   std::string prefix = argument_token(argv[1]);
@@ -162,22 +165,29 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   if (prefix.empty()) {
     std::fputs(options.usage_line, rc.console);
     std::fputs("ERROR: Prefix for file names is mandatory.\n", rc.console);
+    record_diagnostic(rc, diagnostic::level::error, "Prefix for file names is mandatory.");
     return false;
   }
   rc.prefix = prefix;
   rc.transport_file_name = prefix + ".trans.dat";
+  rc.source_file = rc.transport_file_name;
   rc.input_file = std::fopen(rc.transport_file_name.c_str(), "r");
   if (rc.input_file == nullptr) {
-    std::fprintf(rc.console, "ERROR: Can't open transport data file, %s.\n",
-                 rc.transport_file_name.c_str());
+    const std::string msg =
+        format("Can't open transport data file, %s.", rc.transport_file_name.c_str());
+    std::fprintf(rc.console, "ERROR: %s\n", msg.c_str());
+    record_diagnostic(rc, diagnostic::level::error, msg);
     return false;
   }
   skip_byte_order_mark(rc.input_file);
   std::fprintf(rc.console, "\tFlow and transport data file: %s\n",
                rc.transport_file_name.c_str());
   rc.chemistry_file_name = prefix + ".chem.dat";
+  // The check program writes nothing: no lock, no echo file.
+  if (!options.echo_file && !options.data_file) return true;
   const auto fail = [&rc](const std::string& msg) {
     std::fprintf(rc.console, "\nERROR: %s\n", msg.c_str());
+    record_diagnostic(rc, diagnostic::level::error, msg);
     rc.data_output.discard();
     rc.data_file = nullptr;
     std::fclose(rc.input_file);
@@ -192,17 +202,12 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
       rc.output_lock.acquire(".", holder) == directory_lock::result::held_by_other) {
     char dir[4096];
     const std::string where = getcwd(dir, sizeof dir) != nullptr ? dir : ".";
-    std::fclose(rc.input_file);
-    rc.input_file = nullptr;
-    std::fprintf(rc.console, "\nERROR: %s\n",
-                 (holder > 0 ? format("Directory %s is in use by another run (process %ld); "
-                                      "its output files are not touched.",
-                                      where.c_str(), holder)
-                             : format("Directory %s is in use by another run; its output "
-                                      "files are not touched.",
-                                      where.c_str()))
-                     .c_str());
-    return false;
+    return fail(holder > 0 ? format("Directory %s is in use by another run (process %ld); "
+                                    "its output files are not touched.",
+                                    where.c_str(), holder)
+                           : format("Directory %s is in use by another run; its output "
+                                    "files are not touched.",
+                                    where.c_str()));
   }
   // The files this run reads before any block names more of them; an
   // output never replaces one of them.
@@ -213,23 +218,13 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
                                  &rc.database_file};
   std::string echo_name = prefix + ".log";
   if (const std::string* in = output_is_input(echo_name, inputs, 3)) {
-    std::fclose(rc.input_file);
-    rc.input_file = nullptr;
-    std::fprintf(rc.console, "\nERROR: %s\n",
-                 format("Can't open input echo file, %s: it is the same file as %s.",
-                        echo_name.c_str(), in->c_str())
-                     .c_str());
-    return false;
+    return fail(format("Can't open input echo file, %s: it is the same file as %s.",
+                       echo_name.c_str(), in->c_str()));
   }
   if (options.data_file) {
     if (const std::string* in = output_is_input("Kalvo.tmp", inputs, 3)) {
-      std::fclose(rc.input_file);
-      rc.input_file = nullptr;
-      std::fprintf(rc.console, "\nERROR: %s\n",
-                   format("Can't open temporary data file, %s: it is the same file as %s.",
-                          "Kalvo.tmp", in->c_str())
-                       .c_str());
-      return false;
+      return fail(format("Can't open temporary data file, %s: it is the same file as %s.",
+                         "Kalvo.tmp", in->c_str()));
     }
   }
   if (options.echo_file) {
@@ -261,8 +256,10 @@ void check_chemistry_files(run_context& rc) {
     std::fclose(f);
     std::fprintf(rc.console, "\tChemistry data file: %s\n", rc.chemistry_file_name.c_str());
   } else {
-    std::fprintf(rc.console, "ERROR: Chemistry data file not found, %s.\n",
-                 rc.chemistry_file_name.c_str());
+    const std::string msg =
+        format("Chemistry data file not found, %s.", rc.chemistry_file_name.c_str());
+    std::fprintf(rc.console, "ERROR: %s\n", msg.c_str());
+    record_diagnostic(rc, diagnostic::level::error, msg);
     rc.input_error++;
   }
   f = std::fopen(rc.database_file.c_str(), "r");
@@ -270,8 +267,9 @@ void check_chemistry_files(run_context& rc) {
     std::fclose(f);
     std::fprintf(rc.console, "\tDatabase file: %s\n", rc.database_file.c_str());
   } else {
-    std::fprintf(rc.console, "ERROR: Database file not found, %s.\n",
-                 rc.database_file.c_str());
+    const std::string msg = format("Database file not found, %s.", rc.database_file.c_str());
+    std::fprintf(rc.console, "ERROR: %s\n", msg.c_str());
+    record_diagnostic(rc, diagnostic::level::error, msg);
     rc.input_error++;
   }
   rc.chemistry_file_errors = rc.input_error - errors_before;
@@ -324,11 +322,17 @@ int run_program(int argc, char** argv, FILE* console) {
 }
 
 int run_program(int argc, char** argv, FILE* console, const run_options& options) {
+  run_context rc;
+  return run_program(argc, argv, console, options, rc);
+}
+
+int run_program(int argc, char** argv, FILE* console, const run_options& options,
+                run_context& rc) {
   open_missing_standard_streams();
   stage_clock times(options);
-  run_context rc;
   rc.console = console;
-  rc.keep_diagnostics = options.diagnostics != nullptr;
+  if (options.diagnostics != nullptr) rc.keep_diagnostics = true;
+  if (rc.keep_diagnostics) rc.annotate = annotate_reading;
   // The records go to the caller on every way out of the run.
   struct hand_over {
     run_context& rc;

@@ -26,8 +26,9 @@ struct run_options {
   // file is neither opened nor truncated.
   bool data_file = true;
   // Open the echo file prefix.log. Without it no echo is written, and
-  // with neither file the run takes no lock on the directory: it writes
-  // nothing at all (the Python module's load).
+  // with neither file the run takes no lock on the directory and opens no
+  // file for writing: the check program and the Python module's load read
+  // and report only.
   bool echo_file = true;
   // When set, every error and warning of the run is also kept as a record
   // and the records are left here when the run ends, however it ends.
@@ -50,6 +51,11 @@ struct run_options {
 // standard error stream in the program, any stream in tests.
 int run_program(int argc, char** argv, FILE* console);
 int run_program(int argc, char** argv, FILE* console, const run_options& options);
+// The same with the caller's run context, which keeps what the run leaves
+// (its diagnostics, when the caller set keep_diagnostics). `console` is the
+// stream of the progress lines and messages.
+int run_program(int argc, char** argv, FILE* console, const run_options& options,
+                run_context& rc);
 
 void initialize(run_context& rc, model& m);
 // Opens the files; false (after its console message) when the program must

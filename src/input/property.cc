@@ -121,6 +121,21 @@ int read_property_file(run_context& rc, model& m, const char* text,
   }
   if (name == rc.prefix + ".head.dat") m.s.head_ic_file_used = true;
   bool failed = false;
+  // The lines of the file are counted on their own, and the messages name
+  // the file; the data file's place is restored after it.
+  struct source_position {
+    run_context& rc;
+    std::string file;
+    int lines, line;
+    ~source_position() {
+      rc.source_file = std::move(file);
+      rc.source_lines = lines;
+      rc.source_line = line;
+    }
+  } data_file_position{rc, std::move(rc.source_file), rc.source_lines, rc.source_line};
+  rc.source_file = name;
+  rc.source_lines = 0;
+  rc.source_line = 0;
   try {
     while (get_line(rc, f) != LT_EOF) {
       if (!read_line_list(rc.line.c_str(), values)) {

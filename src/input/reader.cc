@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/diagnostics.h"
+#include "base/suggest.h"
 
 namespace dr {
 
@@ -96,6 +97,9 @@ void string_to_lower(std::string& s) {
 
 int get_logical_line(run_context& rc, FILE* f) {
   rc.line_raw.clear();
+  // The line begins on the physical line after the line ends read so far
+  // (after a `;` on the same physical line).
+  rc.source_line = rc.source_lines + 1;
   bool read_any = false;
   for (;;) {
     int c = next_char(f);
@@ -104,11 +108,17 @@ int get_logical_line(run_context& rc, FILE* f) {
     if (c == '\\') {
       // The backslash and the character after it are dropped; the next
       // character is taken as it is, even when it is another backslash.
-      if (next_char(f) == EOF) break;
+      const int dropped = next_char(f);
+      if (dropped == EOF) break;
+      if (dropped == '\n') ++rc.source_lines;
       c = next_char(f);
       if (c == EOF) break;
     }
-    if (c == ';' || c == '\n') break;
+    if (c == '\n') {
+      ++rc.source_lines;
+      break;
+    }
+    if (c == ';') break;
     if (rc.line_raw.size() + 20 >= rc.max_line) {
       rc.max_line *= 2;
       rc.line_raw.reserve(rc.max_line);
@@ -206,6 +216,13 @@ int read_option(run_context& rc, option_list opts, const char*& next) {
     if (!find_option(word.substr(1), opts, n, false)) {
       echo_line(rc);
       error_msg(rc, "Unknown option.", false);
+      if (rc.keep_diagnostics) {
+        const std::string name = suggest_name(word.substr(1), opts.names, opts.count);
+        if (!name.empty()) {
+          std::vector<std::string>& notes = rc.diagnostics.back().notes;
+          notes.insert(notes.begin(), format("did you mean '-%s'?", name.c_str()));
+        }
+      }
       error_msg(rc, rc.line_raw, false);
       rc.input_error++;
       next = rc.line.c_str();
@@ -245,6 +262,31 @@ int next_keyword_or_option(run_context& rc, option_list opts) {
     error_msg(rc, "Expected a keyword or option.", false);
     error_msg(rc, rc.line_raw, false);
     rc.input_error++;
+  }
+}
+
+void annotate_reading(run_context& rc, diagnostic& d) {
+  if (d.line <= 0 || d.line != rc.source_line) return;
+  // A line whose first word is no option, and is near a keyword, may be a
+  // misspelt keyword: its lines fell into the block before it.
+  std::string word;
+  const char* pos = rc.line.c_str();
+  const int cls = copy_token(word, pos);
+  if (rc.last_line_type == LT_OK && (cls == LT_UPPER || cls == LT_LOWER)) {
+    std::string name = suggest_name(word, keyword_table, KEYWORD_COUNT);
+    if (name == "eof") name.clear();
+    if (!name.empty()) {
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      d.notes.push_back(format("did you mean '%s'?", name.c_str()));
+      if (rc.failed_keyword_line == 0) rc.failed_keyword_line = d.line;
+    }
+  }
+  if (rc.failed_keyword_line > 0 && d.line >= rc.failed_keyword_line && rc.block_line > 0 &&
+      rc.block_keyword > KW_END && rc.block_keyword < KEYWORD_COUNT) {
+    std::string block = keyword_table[rc.block_keyword];
+    for (char& c : block) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    d.notes.push_back(
+        format("read as part of %s started at line %d", block.c_str(), rc.block_line));
   }
 }
 

@@ -97,6 +97,11 @@ int find_option(const std::string& word, option_list opts, int& n, bool exact);
 // Next option number, -1 or -2; every other line is reported.
 int next_keyword_or_option(run_context& rc, option_list opts);
 
+// The notes of a record of the line being read (rc.annotate): a keyword
+// the line's first word may be misspelt from, and, for a line after such
+// a line, the block it was read in.
+void annotate_reading(run_context& rc, diagnostic& d);
+
 // First token F/f gives 0; any other token 1; none the default.
 int get_true_false(const char* text, int default_value);
 

@@ -11,6 +11,8 @@ namespace dr {
 // One definition: a zone, an optional mask and the values given for it.
 // Every definition of the three blocks goes to one list, in input order.
 struct bc {
+  // The data-file line that began the definition (0: not read from a line).
+  int line = 0;
   int bc_type = UNDEFINED;  // SPECIFIED, FLUX or LEAKY
   dr::zone zone;            // marked defined once its six coordinates are read
   std::optional<property> mask;

@@ -159,6 +159,8 @@ struct settings {
 
 // One MEDIA definition: a zone and the element properties given for it.
 struct media_definition {
+  // The data-file line that began the definition (0: not read from a line).
+  int line = 0;
   dr::zone zone;
   std::optional<property> mask;
   std::optional<property> active;
@@ -173,6 +175,8 @@ struct media_definition {
 
 // One HEAD_IC definition: a zone with a head property, or a water table.
 struct head_ic_definition {
+  // The data-file line that began the definition (0: not read from a line).
+  int line = 0;
   std::optional<dr::zone> zone;
   std::optional<property> mask;
   int kind = UNDEFINED;
@@ -181,6 +185,8 @@ struct head_ic_definition {
 
 // One CHEMISTRY_IC definition.
 struct chemistry_ic_definition {
+  // The data-file line that began the definition (0: not read from a line).
+  int line = 0;
   dr::zone zone;
   std::optional<property> mask;
   std::optional<property> solution;

@@ -9,6 +9,8 @@
 namespace dr {
 
 struct print_zone {
+  // The data-file line that began the definition (0: not read from a line).
+  int line = 0;
   std::optional<dr::zone> zone;
   std::optional<property> print;
   std::optional<property> mask;

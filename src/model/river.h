@@ -40,6 +40,8 @@ struct river_point {
 };
 
 struct river {
+  // The data-file line that began the definition (0: not read from a line).
+  int line = 0;
   std::vector<river_point> points;
   river_state state = river_state::fresh;
   int number = -1;  // -1 when the keyword line gives none

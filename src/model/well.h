@@ -21,6 +21,8 @@ struct well_cell {
 // set up; from then on `elevation_intervals` holds every screen as
 // (top, bottom), depths converted, sorted by top, lowest first.
 struct well {
+  // The data-file line that began the definition (0: not read from a line).
+  int line = 0;
   int number = -1;  // -1: none on the keyword line, numbered at setup
   std::string description;
   double x = 0;

@@ -206,6 +206,7 @@ int complete_and_check_rivers(run_context& rc, model& m) {
   for (std::size_t ri = 0; ri < m.rivers.size(); ++ri) {
     river& r = m.rivers[ri];
     if (r.state != river_state::fresh) continue;
+    const located_at at_definition(rc, r.line);
     const int position = static_cast<int>(ri);
     const int n = r.count_points();
     if (n < 2) {
@@ -280,6 +281,7 @@ int complete_and_check_rivers(run_context& rc, model& m) {
     const std::vector<int>& same = by_number[m.rivers[i].number];
     for (int j : same) {
       if (j <= static_cast<int>(i)) continue;
+      const located_at at_definition(rc, m.rivers[static_cast<std::size_t>(j)].line);
       counted_error(rc, ok,
                     format("Two rivers have the same identifying number. Sequence number %d %s "
                            "and sequence number %d %s.",
@@ -350,6 +352,7 @@ int assign_rivers_to_cells(run_context& rc, model& m) {
   for (std::size_t ri = 0; ri < m.rivers.size(); ++ri) {
     river& r = m.rivers[ri];
     if (r.state != river_state::processed) continue;
+    const located_at at_definition(rc, r.line);
     for (int s = 0; s + 1 < r.count_points(); ++s) {
       const polygon& segment = r.points[static_cast<std::size_t>(s)].poly;
       std::vector<point2> vertices;
@@ -453,6 +456,7 @@ int transfer_river_data(run_context& rc, model& m) {
   for (river& record : m.rivers) {
     if (record.state == river_state::processed) continue;
     record.state = river_state::transferred;
+    const located_at at_definition(rc, record.line);
     auto found = river_of_number.find(record.number);
     if (found == river_of_number.end()) continue;
     river& target = m.rivers[found->second];

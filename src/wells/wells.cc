@@ -55,6 +55,7 @@ int complete_and_check_wells(run_context& rc, model& m) {
   if (largest < 0) largest = 1;
   for (well& w : m.wells) {
     if (w.number >= 0) continue;
+    const located_at at_definition(rc, w.line);
     if (largest == INT_MAX) {
       counted_error(
           rc, format("Can not number well, well number %d is the largest possible.", largest));
@@ -66,6 +67,7 @@ int complete_and_check_wells(run_context& rc, model& m) {
 
   for (const well& w : m.wells) {
     const int n = w.number;
+    const located_at at_definition(rc, w.line);
     if (!w.x_defined || !w.y_defined) {
       counted_error(rc, format("X or Y not defined for well location, well %d.", n));
       ok = 0;
@@ -102,6 +104,7 @@ int complete_and_check_wells(run_context& rc, model& m) {
 int setup_well_screens(run_context& rc, model& m) {
   int ok = 1;
   for (well& w : m.wells) {
+    const located_at at_definition(rc, w.line);
     std::vector<std::pair<double, double>>& iv = w.elevation_intervals;
     if (w.depth_defined) {
       for (const auto& d : w.depth_intervals) iv.emplace_back(w.lsd - d.first, w.lsd - d.second);
@@ -135,6 +138,7 @@ int allocate_wells(run_context& rc, model& m) {
   std::vector<double> fraction(nz), upper(nz), lower(nz);
 
   for (well& w : m.wells) {
+    const located_at at_definition(rc, w.line);
     w.well_cells.clear();
     int i = -1, j = -1, k = -1;
     const bool have_column = nz > 0 && point_to_node(m, w.x, w.y, zc[nz - 1], i, j, k) != 0;

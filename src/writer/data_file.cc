@@ -83,11 +83,11 @@ void refuse_period(run_context& rc, long start) {
       std::fseek(rc.data_file, start, SEEK_SET);
     }
   }
-  ++rc.input_error;
   error_msg(rc, format("Values too large for their units would write numbers that are not "
                        "finite into the data file (count %ld); the records of this simulation "
                        "period are not written.",
                        rc.nonfinite_values));
+  ++rc.input_error;
   error_msg(rc, "Stopping because of input errors.", true);
 }
 

@@ -1,0 +1,453 @@
+#include "checker/checker.h"
+
+#include <cstring>
+#include <map>
+#include <set>
+
+#include "base/diagnostics.h"
+#include "driver/driver.h"
+#include "grid/zones.h"
+#include "writer/writer.h"
+
+namespace dr {
+
+namespace {
+
+constexpr const char* usage_text =
+    "Usage: diruderero-check [--format=text|json] [--summary] prefix [database_file]\n"
+    "       diruderero-check --help | --version\n";
+
+constexpr const char* help_text =
+    "\n"
+    "Reads prefix.trans.dat as diruderero does, every simulation period: the\n"
+    "blocks, the accumulation and the checks. Prints each error and warning\n"
+    "on standard output as file:line: severity: message, with the input line\n"
+    "it is about and notes (a suggestion for a misspelt keyword or option,\n"
+    "the block a line was read in, boundary nodes a later definition takes).\n"
+    "Writes no file: no prefix.log, no Kalvo.tmp. The prefix may also be given\n"
+    "as the data file's name, prefix.trans.dat.\n"
+    "\n"
+    "Options:\n"
+    "  --format=text   the messages as compilers print them (the default)\n"
+    "  --format=json   one JSON object: the messages and the summary\n"
+    "  --summary       after the messages, what each period built: nodes,\n"
+    "                  active elements, boundary nodes, wells, river pieces,\n"
+    "                  elements of each MEDIA definition\n"
+    "  --help          print this help and exit\n"
+    "  --version       print the version and exit\n"
+    "\n"
+    "Exit status: 0 when the deck has no error (warnings allowed), 1 when it\n"
+    "has errors, 2 for a wrong command line.\n";
+
+// A stream that keeps nothing: the progress lines of the run and the
+// records of the data file go to it.
+FILE* open_discarding_stream() {
+  cookie_io_functions_t io{};
+  io.write = [](void*, const char*, size_t size) -> ssize_t { return static_cast<ssize_t>(size); };
+  return fopencookie(nullptr, "w", io);
+}
+
+struct discarding_stream {
+  FILE* f = open_discarding_stream();
+  discarding_stream() = default;
+  discarding_stream(const discarding_stream&) = delete;
+  discarding_stream& operator=(const discarding_stream&) = delete;
+  ~discarding_stream() {
+    if (f != nullptr) std::fclose(f);
+  }
+};
+
+long count_active_elements(const model& m) {
+  long n = 0;
+  for (std::size_t i = 0; i < m.cells.size(); ++i) {
+    const cell& c = m.cells[i];
+    if (c.ix < m.nx - 1 && c.iy < m.ny - 1 && c.iz < m.nz - 1 && c.elt_active != 0) ++n;
+  }
+  return n;
+}
+
+// The physical lines `wanted` of `file`, counted as the line reader counts
+// them (a line ends at a line feed; a carriage return before it is dropped).
+std::map<int, std::string> read_lines(const std::string& file, const std::set<int>& wanted) {
+  std::map<int, std::string> found;
+  if (wanted.empty()) return found;
+  FILE* f = std::fopen(file.c_str(), "r");
+  if (f == nullptr) return found;
+  const int last = *wanted.rbegin();
+  int line = 1;
+  std::string text;
+  bool keep = wanted.count(1) != 0;
+  for (int c; line <= last && (c = std::getc(f)) != EOF;) {
+    if (c == '\n') {
+      if (keep) found[line] = text;
+      text.clear();
+      ++line;
+      keep = wanted.count(line) != 0;
+      continue;
+    }
+    if (keep) text.push_back(static_cast<char>(c));
+  }
+  if (keep && line <= last) found[line] = text;
+  std::fclose(f);
+  for (auto& [n, t] : found) {
+    if (!t.empty() && t.back() == '\r') t.pop_back();
+    if (n == 1 && t.compare(0, 3, "\xEF\xBB\xBF") == 0) t.erase(0, 3);
+  }
+  return found;
+}
+
+// The lines of a message text after its first, trimmed at the start.
+std::vector<std::string> split_lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  while (lines.size() > 1 && lines.back().find_first_not_of(" \t") == std::string::npos) {
+    lines.pop_back();
+  }
+  return lines;
+}
+
+std::string trim_start(const std::string& s) {
+  const std::size_t at = s.find_first_not_of(" \t");
+  return at == std::string::npos ? std::string() : s.substr(at);
+}
+
+}  // namespace
+
+period_summary summarize_period(const run_context& rc, const model& m) {
+  period_summary s;
+  s.period = rc.simulation_period;
+  s.nodes = static_cast<long>(m.cells.size());
+  s.active_elements = count_active_elements(m);
+  s.specified = m.nsbc;
+  s.flux = m.nfbc;
+  s.leaky = m.nlbc;
+  s.river = m.nrbc;
+  for (const well& w : m.wells) {
+    s.wells.push_back({w.number, w.line, static_cast<long>(w.well_cells.size())});
+  }
+  for (std::size_t i = 0; i < m.cells.size(); ++i) {
+    s.river_pieces += static_cast<long>(m.cells[i].river_polygons.size());
+  }
+  if (rc.simulation_period == 0) {
+    run_context quiet;
+    quiet.console = nullptr;
+    for (std::size_t n = 0; n < m.media_definitions.size(); ++n) {
+      const media_definition& def = m.media_definitions[n];
+      const std::optional<node_range> r = zone_to_element_range(quiet, m, def.zone);
+      const long elements =
+          r ? static_cast<long>(r->i2 - r->i1 + 1) * (r->j2 - r->j1 + 1) * (r->k2 - r->k1 + 1)
+            : 0;
+      s.media.push_back({static_cast<int>(n + 1), def.line, elements, def.mask.has_value()});
+    }
+  }
+  return s;
+}
+
+std::vector<check_message> collect_messages(const run_context& rc) {
+  std::vector<check_message> out;
+  const std::vector<diagnostic>& records = rc.diagnostics;
+  std::size_t next_remark = 0;
+  auto add_remarks = [&](std::size_t before) {
+    for (; next_remark < rc.remarks.size() && rc.remarks[next_remark].after <= before;
+         ++next_remark) {
+      const remark& r = rc.remarks[next_remark];
+      check_message msg;
+      msg.severity = "note";
+      msg.file = r.file;
+      msg.line = r.line;
+      msg.message = r.text;
+      msg.stage = "accumulate";
+      msg.period = r.period;
+      out.push_back(std::move(msg));
+    }
+  };
+  for (std::size_t i = 0; i < records.size();) {
+    add_remarks(i);
+    const diagnostic& d = records[i];
+    check_message msg;
+    msg.severity = d.severity == diagnostic::level::error ? "error" : "warning";
+    msg.counted = d.counted;
+    msg.file = d.file;
+    msg.line = d.line;
+    msg.message = d.message;
+    msg.notes = d.notes;
+    msg.stage = d.stage;
+    msg.period = d.period;
+    std::size_t j = i + 1;
+    for (; j < records.size() && records[j].continues; ++j) msg.echoed.push_back(records[j].message);
+    // A message of a later period about a definition of the data file.
+    if (d.period > 0 && d.line > 0 &&
+        msg.stage != "read") {
+      msg.notes.push_back(format("in simulation period %d", d.period + 1));
+    }
+    out.push_back(std::move(msg));
+    i = j;
+  }
+  add_remarks(records.size());
+  // The input lines of the messages that do not quote their own.
+  std::map<std::string, std::set<int>> wanted;
+  for (const check_message& msg : out) {
+    if (msg.line > 0) wanted[msg.file].insert(msg.line);
+  }
+  std::map<std::string, std::map<int, std::string>> lines;
+  for (const auto& [file, set] : wanted) lines[file] = read_lines(file, set);
+  for (check_message& msg : out) {
+    if (msg.line <= 0) continue;
+    const auto& of_file = lines[msg.file];
+    const auto it = of_file.find(msg.line);
+    if (it != of_file.end()) msg.source = it->second;
+  }
+  return out;
+}
+
+void print_text(FILE* out, const std::vector<check_message>& messages) {
+  int errors = 0, warnings = 0;
+  for (const check_message& msg : messages) {
+    if (msg.severity == "error") ++errors;
+    if (msg.severity == "warning") ++warnings;
+    const std::vector<std::string> text = split_lines(msg.message);
+    if (msg.line > 0) {
+      std::fprintf(out, "%s:%d: %s: %s\n", msg.file.c_str(), msg.line, msg.severity.c_str(),
+                   text[0].c_str());
+    } else {
+      std::fprintf(out, "%s: %s: %s\n", msg.file.c_str(), msg.severity.c_str(), text[0].c_str());
+    }
+    for (std::size_t k = 1; k < text.size(); ++k) {
+      const std::string line = trim_start(text[k]);
+      if (!line.empty()) std::fprintf(out, "    %s\n", line.c_str());
+    }
+    // The input line: as the program echoed it, else from the file.
+    if (!msg.echoed.empty()) {
+      for (const std::string& s : msg.echoed) std::fprintf(out, "    %s\n", s.c_str());
+    } else if (!msg.source.empty() && trim_start(msg.source) != trim_start(text.back())) {
+      std::fprintf(out, "    %s\n", msg.source.c_str());
+    }
+    for (const std::string& note : msg.notes) std::fprintf(out, "  note: %s\n", note.c_str());
+  }
+  std::fprintf(out, "%d error%s, %d warning%s\n", errors, errors == 1 ? "" : "s", warnings,
+               warnings == 1 ? "" : "s");
+}
+
+void print_summary_text(FILE* out, const std::string& file,
+                        const std::vector<period_summary>& periods) {
+  std::fprintf(out, "Summary of %s\n", file.c_str());
+  for (const period_summary& p : periods) {
+    std::fprintf(out, "  Period %d: %ld nodes, %ld active elements\n", p.period + 1, p.nodes,
+                 p.active_elements);
+    std::fprintf(out, "    boundary nodes: %d specified, %d flux, %d leaky, %d river\n",
+                 p.specified, p.flux, p.leaky, p.river);
+    std::fprintf(out, "    wells: %zu\n", p.wells.size());
+    for (const auto& w : p.wells) {
+      std::fprintf(out, "      well %d (line %d): %ld node%s screened\n", w.number, w.line,
+                   w.nodes, w.nodes == 1 ? "" : "s");
+    }
+    std::fprintf(out, "    river pieces: %ld\n", p.river_pieces);
+    for (const auto& e : p.media) {
+      std::fprintf(out, "    MEDIA definition %d (line %d): %ld element%s%s\n", e.definition,
+                   e.line, e.elements, e.elements == 1 ? "" : "s",
+                   e.masked ? " in its zone, a mask chooses among them" : "");
+    }
+  }
+}
+
+std::string json_string(const std::string& text) {
+  std::string out = "\"";
+  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    const unsigned char c = s[i];
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+      ++i;
+    } else if (c == '\n') {
+      out += "\\n";
+      ++i;
+    } else if (c == '\t') {
+      out += "\\t";
+      ++i;
+    } else if (c == '\r') {
+      out += "\\r";
+      ++i;
+    } else if (c < 0x20 || c == 0x7f) {
+      out += format("\\u%04x", c);
+      ++i;
+    } else if (c < 0x80) {
+      out += static_cast<char>(c);
+      ++i;
+    } else {
+      // A well-formed UTF-8 sequence passes; any other byte becomes U+FFFD.
+      std::size_t len = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
+      if (c >= 0xf5) len = 0;
+      bool ok = len > 0 && i + len <= n;
+      for (std::size_t k = 1; ok && k < len; ++k) ok = (s[i + k] & 0xc0) == 0x80;
+      if (ok && len == 3) {
+        ok = !(c == 0xe0 && s[i + 1] < 0xa0) && !(c == 0xed && s[i + 1] >= 0xa0);
+      }
+      if (ok && len == 4) {
+        ok = !(c == 0xf0 && s[i + 1] < 0x90) && !(c == 0xf4 && s[i + 1] >= 0x90);
+      }
+      if (ok) {
+        out.append(text, i, len);
+        i += len;
+      } else {
+        out += "\\ufffd";
+        ++i;
+      }
+    }
+  }
+  out += '"';
+  return out;
+}
+
+void print_json(FILE* out, const std::vector<check_message>& messages, const std::string& file,
+                const std::vector<period_summary>& periods, int last_period, int counted_errors) {
+  std::fputs("{\n  \"diagnostics\": [", out);
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    const check_message& msg = messages[i];
+    std::fprintf(out, "%s\n    {\"severity\": %s, \"counted\": %s, \"file\": %s, \"line\": ",
+                 i == 0 ? "" : ",", json_string(msg.severity).c_str(),
+                 msg.counted ? "true" : "false", json_string(msg.file).c_str());
+    if (msg.line > 0) {
+      std::fprintf(out, "%d", msg.line);
+    } else {
+      std::fputs("null", out);
+    }
+    std::fprintf(out, ", \"message\": %s, \"source\": ", json_string(msg.message).c_str());
+    if (msg.source.empty()) {
+      std::fputs("null", out);
+    } else {
+      std::fputs(json_string(msg.source).c_str(), out);
+    }
+    std::fputs(", \"echoed\": [", out);
+    for (std::size_t k = 0; k < msg.echoed.size(); ++k) {
+      std::fprintf(out, "%s%s", k == 0 ? "" : ", ", json_string(msg.echoed[k]).c_str());
+    }
+    std::fputs("], \"notes\": [", out);
+    for (std::size_t k = 0; k < msg.notes.size(); ++k) {
+      std::fprintf(out, "%s%s", k == 0 ? "" : ", ", json_string(msg.notes[k]).c_str());
+    }
+    std::fprintf(out, "], \"stage\": %s, \"period\": %d}", json_string(msg.stage).c_str(),
+                 msg.period + 1);
+  }
+  std::fprintf(out,
+               "%s],\n  \"summary\": {\"file\": %s, \"last_period\": %d, "
+               "\"counted_errors\": %d, \"periods\": [",
+               messages.empty() ? "" : "\n  ", json_string(file).c_str(), last_period + 1,
+               counted_errors);
+  for (std::size_t i = 0; i < periods.size(); ++i) {
+    const period_summary& p = periods[i];
+    std::fprintf(out,
+                 "%s\n    {\"period\": %d, \"nodes\": %ld, \"active_elements\": %ld, "
+                 "\"specified_nodes\": %d, \"flux_nodes\": %d, \"leaky_nodes\": %d, "
+                 "\"river_nodes\": %d, \"river_pieces\": %ld,\n     \"wells\": [",
+                 i == 0 ? "" : ",", p.period + 1, p.nodes, p.active_elements, p.specified, p.flux,
+                 p.leaky, p.river, p.river_pieces);
+    for (std::size_t k = 0; k < p.wells.size(); ++k) {
+      std::fprintf(out, "%s{\"number\": %d, \"line\": %d, \"nodes\": %ld}", k == 0 ? "" : ", ",
+                   p.wells[k].number, p.wells[k].line, p.wells[k].nodes);
+    }
+    std::fputs("],\n     \"media\": [", out);
+    for (std::size_t k = 0; k < p.media.size(); ++k) {
+      std::fprintf(out, "%s{\"definition\": %d, \"line\": %d, \"elements\": %ld, \"masked\": %s}",
+                   k == 0 ? "" : ", ", p.media[k].definition, p.media[k].line,
+                   p.media[k].elements, p.media[k].masked ? "true" : "false");
+    }
+    std::fputs("]}", out);
+  }
+  std::fprintf(out, "%s]}\n}\n", periods.empty() ? "" : "\n  ");
+}
+
+int run_check(int argc, char** argv, FILE* out, FILE* err) {
+  bool json = false;
+  bool summary = false;
+  std::vector<char*> args{argv[0]};
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (std::strcmp(a, "--help") == 0) {
+      std::fputs(usage_text, out);
+      std::fputs(help_text, out);
+      return std::fflush(out) == 0 ? 0 : 1;
+    }
+    if (std::strcmp(a, "--version") == 0) {
+      std::fputs("diruderero-check " DIRUDERERO_VERSION "\n", out);
+      return std::fflush(out) == 0 ? 0 : 1;
+    }
+    if (std::strcmp(a, "--format=json") == 0) {
+      json = true;
+    } else if (std::strcmp(a, "--format=text") == 0) {
+      json = false;
+    } else if (std::strcmp(a, "--summary") == 0) {
+      summary = true;
+    } else if (a[0] == '-' && a[1] == '-') {
+      std::fprintf(err, "diruderero-check: unknown option %s\n", a);
+      std::fputs(usage_text, err);
+      return 2;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  if (args.size() < 2 || args.size() > 3) {
+    std::fputs(usage_text, err);
+    return 2;
+  }
+  // The data file itself may be named (as an editor names the file it
+  // holds): its prefix is the name without ".trans.dat".
+  std::string prefix = args[1];
+  const std::string suffix = ".trans.dat";
+  if (prefix.size() > suffix.size() &&
+      prefix.compare(prefix.size() - suffix.size(), suffix.size(), suffix) == 0) {
+    prefix.erase(prefix.size() - suffix.size());
+    args[1] = prefix.data();
+  }
+  args.push_back(nullptr);
+
+  discarding_stream console, records;
+  if (console.f == nullptr || records.f == nullptr) {
+    std::fputs("diruderero-check: can not make a stream\n", err);
+    return 1;
+  }
+  std::vector<period_summary> periods;
+  run_options options;
+  options.data_file = false;
+  options.echo_file = false;
+  options.output_progress = "";
+  // The period's records are made as the program makes them, for their
+  // messages, and kept nowhere.
+  options.output = [&periods, &records](run_context& rc, model& m) {
+    rc.data_file = records.f;
+    try {
+      write_data_file(rc, m);
+    } catch (...) {
+      rc.data_file = nullptr;
+      throw;
+    }
+    rc.data_file = nullptr;
+    periods.push_back(summarize_period(rc, m));
+  };
+  run_context rc;
+  rc.keep_diagnostics = true;
+  const int status =
+      run_program(static_cast<int>(args.size()) - 1, args.data(), console.f, options, rc);
+  const std::vector<check_message> messages = collect_messages(rc);
+  const std::string file = rc.transport_file_name.empty() ? std::string(args[1]) + ".trans.dat"
+                                                          : rc.transport_file_name;
+  if (json) {
+    print_json(out, messages, file, periods, rc.simulation_period, rc.input_error);
+  } else {
+    print_text(out, messages);
+    if (summary) print_summary_text(out, file, periods);
+  }
+  if (std::fflush(out) != 0 || std::ferror(out)) return 1;
+  bool errors = status != 0;
+  for (const check_message& msg : messages) errors = errors || msg.severity == "error";
+  return errors ? 1 : 0;
+}
+
+}  // namespace dr

@@ -1,0 +1,75 @@
+// The check program: the reading, accumulation and checks of every
+// simulation period, with every error and warning printed where it comes
+// from (file:line), for people, editors and scripts. It writes no file.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "base/run_context.h"
+#include "model/model.h"
+
+namespace dr {
+
+// What one simulation period built, after its checks.
+struct period_summary {
+  int period = 0;  // 0 the first
+  long nodes = 0;
+  long active_elements = 0;
+  int specified = 0, flux = 0, leaky = 0, river = 0;  // as the data file counts them
+  struct well_nodes {
+    int number;
+    int line;
+    long nodes;
+  };
+  std::vector<well_nodes> wells;
+  long river_pieces = 0;
+  struct media_elements {
+    int definition;  // 1-based
+    int line;
+    long elements;   // in the zone
+    bool masked;     // a mask chooses among them
+  };
+  std::vector<media_elements> media;  // first period only
+};
+
+// The summary of the model as the checks leave it in period `rc.simulation_period`.
+period_summary summarize_period(const run_context& rc, const model& m);
+
+// One message as the check program prints it: a record, the records that
+// continue it, or a remark.
+struct check_message {
+  std::string severity;  // "error", "warning" or "note"
+  bool counted = false;
+  std::string file;
+  int line = 0;
+  std::string message;
+  // The input lines the program printed after the message, as messages of
+  // their own (the logical line the message is about).
+  std::vector<std::string> echoed;
+  std::string source;  // the physical line `line` of `file`, when known
+  std::vector<std::string> notes;
+  std::string stage;
+  int period = 0;
+};
+
+// The records and remarks of a run, in the order the program reports them,
+// with the source line of each read from its file.
+std::vector<check_message> collect_messages(const run_context& rc);
+
+// The forms of the output.
+void print_text(FILE* out, const std::vector<check_message>& messages);
+void print_summary_text(FILE* out, const std::string& file,
+                        const std::vector<period_summary>& periods);
+// `last_period` (0 the first) is the period the run ended in and
+// `counted_errors` the input errors counted in it.
+void print_json(FILE* out, const std::vector<check_message>& messages, const std::string& file,
+                const std::vector<period_summary>& periods, int last_period, int counted_errors);
+// A JSON string literal of `text` (quoted, escaped, invalid UTF-8 replaced).
+std::string json_string(const std::string& text);
+
+// The whole program: returns the exit status (0 clean, 1 errors, 2 usage).
+int run_check(int argc, char** argv, FILE* out, FILE* err);
+
+}  // namespace dr

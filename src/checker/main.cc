@@ -1,0 +1,5 @@
+#include <cstdio>
+
+#include "checker/checker.h"
+
+int main(int argc, char** argv) { return dr::run_check(argc, argv, stdout, stderr); }
