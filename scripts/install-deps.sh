@@ -11,10 +11,11 @@ done
 # clang and its sanitizer and libFuzzer runtime, for the fuzzing campaigns
 # (scripts/fuzz.sh); lintian, for the test of the Debian package; VTK's
 # Python module and a virtual display, for reading the preview's files back
-# with VTK and drawing them. The tests skip what needs a package that
+# with VTK and drawing them; Vim, for the test of the check program's
+# output in Vim's quickfix list. The tests skip what needs a package that
 # cannot be had. (ParaView, for the test of the preview guide's steps, is
 # large and not installed here: apt-get install paraview python3-paraview.)
-optional=(clang libclang-rt-dev lintian python3-vtk9 xvfb xauth)
+optional=(clang libclang-rt-dev lintian python3-vtk9 xvfb xauth vim)
 missing_optional=()
 for p in "${optional[@]}"; do
   # ParaView's Python package holds VTK's module and conflicts with python3-vtk9.
