@@ -256,6 +256,12 @@ int output_file::cookie_close(void* cookie) {
   return 0;
 }
 
+void output_file::set_on_signal(on_signal when_signalled) {
+  if (signal_slot_ >= 0) {
+    table().slots[signal_slot_].keep.store(when_signalled == on_signal::keep ? 1 : 0);
+  }
+}
+
 bool output_file::flush() {
   if (stream_ == nullptr) return error_ == 0;
   if (std::fflush(stream_) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;

@@ -56,6 +56,10 @@ class output_file {
   // Flushes and cuts the file back to `size` bytes; false on failure.
   bool truncate(long size);
 
+  // Changes what a signal does with the temporary file (a file that must
+  // not be replaced after all is then left as it is).
+  void set_on_signal(on_signal when_signalled);
+
   // The identity of the file written now (the temporary or the file
   // itself) and of the file it will replace, when that exists.
   bool written_id(file_id& id) const;

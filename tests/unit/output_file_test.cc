@@ -3,6 +3,7 @@
 #include "base/output_file.h"
 
 #include <dirent.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -175,6 +176,37 @@ TEST_F(OutputFile, ByteOrderMarkIsSkippedAndNothingElse) {
     while ((ch = std::fgetc(f)) != EOF) rest.push_back(static_cast<char>(ch));
     std::fclose(f);
     EXPECT_EQ(rest, c.after) << "input of " << c.text.size() << " bytes";
+  }
+}
+
+// A signal removes the temporary file or puts it in place, as each output
+// asks, and the process ends by the signal.
+TEST_F(OutputFile, ASignalRemovesOrKeepsTheTemporaryFile) {
+  GTEST_FLAG_SET(death_test_style, "fast");  // the child works in this test's folder
+  const struct {
+    output_file::on_signal at_open;
+    bool changed_to_remove;
+    const char* after;
+  } cases[] = {
+      {output_file::on_signal::remove, false, "previous\n"},
+      {output_file::on_signal::keep, false, "partial\n"},
+      {output_file::on_signal::keep, true, "previous\n"},
+  };
+  for (const auto& c : cases) {
+    write(path("out"), "previous\n");
+    EXPECT_EXIT(
+        {
+          output_file out;
+          if (!out.open(path("out"), c.at_open)) std::_Exit(1);
+          std::fputs("partial\n", out.stream());
+          out.flush();
+          if (c.changed_to_remove) out.set_on_signal(output_file::on_signal::remove);
+          raise(SIGTERM);
+          std::_Exit(2);
+        },
+        ::testing::KilledBySignal(SIGTERM), "");
+    EXPECT_EQ(read(path("out")), c.after);
+    EXPECT_EQ(names(), (std::set<std::string>{"out"}));
   }
 }
 
