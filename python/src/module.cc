@@ -216,7 +216,7 @@ void copy_first_period(const model& m, py::dict& out) {
   struct element_field {
     const char* name;
     double cell::*value;
-    int cell::*defined;
+    dr::cell_flag cell::*defined;
   };
   static const element_field element_fields[] = {
       {"kx", &cell::kx, &cell::kx_defined},
@@ -244,7 +244,7 @@ void copy_first_period(const model& m, py::dict& out) {
   struct kind {
     const char* name;
     dr::mix cell::*field;
-    int cell::*defined;
+    dr::cell_flag cell::*defined;
   };
   static const kind kinds[] = {
       {"solution", &cell::ic_solution, &cell::ic_solution_defined},
@@ -317,7 +317,7 @@ void copy_first_period(const model& m, py::dict& out) {
       t.head[n] = defined_or_nan(c.ic_head, c.ic_head_defined);
       t.bc[n] = static_cast<std::int8_t>(c.bc_type);
       for (std::size_t f = 0; f < 3; ++f) {
-        t.faces[f * count + n] = static_cast<std::int8_t>(c.bc_faces[f].bc_type);
+        t.faces[f * count + n] = static_cast<std::int8_t>(c.faces()[f].bc_type);
       }
       t.print_chem[n] = c.print_chem != 0;
       t.print_xyz[n] = c.print_xyz != 0;
@@ -497,7 +497,7 @@ py::dict copy_period(const model& m) {
     const cell& c = m.cells[n];
     if (c.bc_type == dr::UNDEFINED) continue;
     for (int f = 0; f < 3; ++f) {
-      const dr::bc_face& b = c.bc_faces[f];
+      const dr::bc_face& b = c.faces()[f];
       if (b.bc_type == dr::SPECIFIED) specified.add(n, f, b);
       if (b.bc_type == dr::FLUX) flux.add(n, f, b);
       if (b.bc_type == dr::LEAKY) leaky.add(n, f, b);

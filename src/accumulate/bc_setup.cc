@@ -196,7 +196,7 @@ void apply_bc(run_context& rc, model& m, bc& b, std::vector<typed_definition>* t
   const property* mask = b.mask ? &*b.mask : nullptr;
 
   if (rc.simulation_period == 0) {
-    auto slot_type = [face](cell& c, int value) { c.bc_faces[face].bc_type = value; };
+    auto slot_type = [face](cell& c, int value) { c.edit_faces()[face].bc_type = value; };
     if (!set_int_in_cells(rc, m, r, mask, b.bc_type, &cell::bc_type, false, 0, 0) ||
         !set_int_in_cells(rc, m, r, mask, b.bc_type, slot_type, false, 0, 0)) {
       counted_in_context(rc, "Boundary condition type %s");
@@ -219,24 +219,24 @@ void apply_bc(run_context& rc, model& m, bc& b, std::vector<typed_definition>* t
     }
   };
   auto head = [face](cell& c, const evaluated& v) {
-    c.bc_faces[face].bc_head = v.d;
-    c.bc_faces[face].bc_head_defined = true;
+    c.edit_faces()[face].bc_head = v.d;
+    c.edit_faces()[face].bc_head_defined = true;
   };
   auto flux = [face](cell& c, const evaluated& v) {
-    c.bc_faces[face].bc_flux = v.d;
-    c.bc_faces[face].bc_flux_defined = true;
+    c.edit_faces()[face].bc_flux = v.d;
+    c.edit_faces()[face].bc_flux_defined = true;
   };
   auto k = [face](cell& c, const evaluated& v) {
-    c.bc_faces[face].bc_k = v.d;
-    c.bc_faces[face].bc_k_defined = true;
+    c.edit_faces()[face].bc_k = v.d;
+    c.edit_faces()[face].bc_k_defined = true;
   };
   auto thick = [face](cell& c, const evaluated& v) {
-    c.bc_faces[face].bc_thick = v.d;
-    c.bc_faces[face].bc_thick_defined = true;
+    c.edit_faces()[face].bc_thick = v.d;
+    c.edit_faces()[face].bc_thick_defined = true;
   };
   auto solution = [face](cell& c, const evaluated& v) {
-    c.bc_faces[face].bc_solution = v.x;
-    c.bc_faces[face].bc_solution_defined = true;
+    c.edit_faces()[face].bc_solution = v.x;
+    c.edit_faces()[face].bc_solution_defined = true;
   };
 
   switch (b.bc_type) {
@@ -255,7 +255,7 @@ void apply_bc(run_context& rc, model& m, bc& b, std::vector<typed_definition>* t
   distribute(b.bc_solution, value_kind::mix_value, solution, "Solution number %s");
   // Written also without a solution option: such a definition leaves
   // UNDEFINED on the nodes it selects.
-  auto solution_type = [face](cell& c, int value) { c.bc_faces[face].bc_solution_type = value; };
+  auto solution_type = [face](cell& c, int value) { c.edit_faces()[face].bc_solution_type = value; };
   if (!set_int_in_cells(rc, m, r, mask, b.bc_solution_type, solution_type, restriction, face,
                         b.bc_type)) {
     counted_in_context(rc, "Solution type %s");
@@ -280,7 +280,7 @@ int setup_bc(run_context& rc, model& m) {
     std::vector<int> list;
     for (std::size_t n = begin; n < end; ++n) {
       cell& c = m.cells[n];
-      if (c.bc_type != SPECIFIED || c.bc_faces[0].bc_solution_type != FIXED) continue;
+      if (c.bc_type != SPECIFIED || c.faces()[0].bc_solution_type != FIXED) continue;
       list.push_back(static_cast<int>(n));
       c.ic_equilibrium_phases = mix{};
       c.ic_exchange = mix{};

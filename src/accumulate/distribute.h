@@ -194,7 +194,7 @@ int walk_selected(run_context& rc, model& m, const node_range& r, bool has_mask,
         double mask_value = 1.0;
         if (has_mask) mask_at(c, index, mask_value);
         if (mask_value == 0.0) continue;
-        if (restriction && c.bc_faces[face].bc_type != bc_type) continue;
+        if (restriction && c.faces()[face].bc_type != bc_type) continue;
         visit(c, index);
       }
     });
@@ -216,7 +216,7 @@ int walk_selected(run_context& rc, model& m, const node_range& r, bool has_mask,
           index++;
           continue;
         }
-        if (restriction && c.bc_faces[face].bc_type != bc_type) continue;
+        if (restriction && c.faces()[face].bc_type != bc_type) continue;
         if (!visit(c, index)) return 0;
         index++;
       }

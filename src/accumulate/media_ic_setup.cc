@@ -129,7 +129,7 @@ int setup_chemistry_ic(run_context& rc, model& m) {
   struct slot {
     std::optional<property> chemistry_ic_definition::*prop;
     mix cell::*value;
-    int cell::*defined;
+    cell_flag cell::*defined;
     const char* message;
   };
   static const slot slots[] = {
@@ -226,7 +226,7 @@ int setup_media(run_context& rc, model& m) {
     bool integer;
     int cell::*ivalue;
     double cell::*value;
-    int cell::*defined;
+    cell_flag cell::*defined;
     const char* message;
   };
   static const slot slots[] = {

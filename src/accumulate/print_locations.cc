@@ -42,7 +42,7 @@ void counted(run_context& rc, const char* message) {
 }  // namespace
 
 int setup_print_locations(run_context& rc, model& m, print_zone_set& set, int cell::*flag,
-                          int cell::*flag_defined) {
+                          cell_flag cell::*flag_defined) {
   // The same sampling and definitions as an earlier period applied without
   // a message give the same flags: they are left as they are.
   const bool chem = &set == &m.print_zones_chem;

@@ -77,7 +77,7 @@ void check_cell(const model& m, cell& c, Report&& report, ReportDirection&& repo
   if (!c.ic_head_defined) report("Head initial condition not defined %s");
   if (!c.ic_solution_defined && !flow_only) report("Solution initial condition not defined %s");
   if (c.bc_type == SPECIFIED) {
-    const bc_face& x = c.bc_faces[0];
+    const bc_face& x = c.faces()[0];
     if (!x.bc_head_defined) report("Head for SPECIFIED_BC not defined %s");
     if (!flow_only && (x.bc_solution_type == UNDEFINED || !x.bc_solution_defined)) {
       report("Solution for SPECIFIED_BC not defined %s");
@@ -99,7 +99,7 @@ void check_cell(const model& m, cell& c, Report&& report, ReportDirection&& repo
     return true;
   };
   for (int d = 0; d < 3; ++d) {
-    bc_face& f = c.bc_faces[d];
+    bc_face& f = c.edit_faces()[d];
     if (f.bc_type == SPECIFIED) {
       f.bc_type = UNDEFINED;  // left by a specified value that a later flux or leaky replaced
       continue;
@@ -176,7 +176,7 @@ int check_bc_solution_types(run_context& rc, model& m) {
   if (m.s.flow_only) return 1;
   auto redefined = [](const cell& c) {
     if (!c.cell_active || c.bc_type != SPECIFIED) return false;
-    const bc_face& x = c.bc_faces[0];
+    const bc_face& x = c.faces()[0];
     return x.bc_solution_type != x.bc_old_solution_type;
   };
   // Looked for in parallel first; reported in node order.
@@ -189,7 +189,7 @@ int check_bc_solution_types(run_context& rc, model& m) {
   if (std::find(found.begin(), found.end(), 1) == found.end()) return 1;
   for (const cell& c : m.cells) {
     if (!redefined(c)) continue;
-    const bc_face& x = c.bc_faces[0];
+    const bc_face& x = c.faces()[0];
     counted(rc, format("Boundary solution type has been redefined from %s to %s\n\t%s",
                        solution_type_name(x.bc_old_solution_type),
                        solution_type_name(x.bc_solution_type), cell_context(c).c_str()));

@@ -131,12 +131,6 @@ void merge_overlay(run_context& rc, grid& g, const grid_overlay& o, double snap)
 }
 
 // Control-volume bounds of node i on an axis of n nodes.
-double lower_face(const std::vector<double>& c, int i) {
-  return i > 0 ? (c[i - 1] + c[i]) / 2 : c[0];
-}
-double upper_face(const std::vector<double>& c, int i, int n) {
-  return i < n - 1 ? (c[i] + c[i + 1]) / 2 : c[n - 1];
-}
 
 }  // namespace
 
@@ -233,13 +227,6 @@ void grid_setup(run_context& rc, model& m) {
     c.x = x[i];
     c.y = y[j];
     c.z = z[k];
-    c.cell_zone.defined = 1;
-    c.cell_zone.x1 = lower_face(x, i);
-    c.cell_zone.x2 = upper_face(x, i, m.nx);
-    c.cell_zone.y1 = lower_face(y, j);
-    c.cell_zone.y2 = upper_face(y, j, m.ny);
-    c.cell_zone.z1 = lower_face(z, k);
-    c.cell_zone.z2 = upper_face(z, k, m.nz);
     if (i < m.nx - 1 && j < m.ny - 1 && k < m.nz - 1) {
       c.is_element = 1;
       c.elt_x = (x[i] + x[i + 1]) * 0.5;

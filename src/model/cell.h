@@ -2,6 +2,8 @@
 // is), with its boundary face slots and river pieces.
 #pragma once
 
+#include <array>
+#include <memory>
 #include <vector>
 
 #include "model/basic.h"
@@ -35,32 +37,75 @@ struct river_polygon {
   double w = 0;
 };
 
+// The three face slots of a node (x, y, z).
+using bc_face_slots = std::array<bc_face, 3>;
+
+// The face slots of one node, held apart from the node's record: few nodes
+// carry a boundary, so a node without one holds only a null pointer and
+// reads the empty slots shared by all. Copies are deep.
+class bc_face_store {
+ public:
+  bc_face_store() = default;
+  bc_face_store(const bc_face_store& other)
+      : slots_(other.slots_ ? std::make_unique<bc_face_slots>(*other.slots_) : nullptr) {}
+  bc_face_store& operator=(const bc_face_store& other) {
+    if (this != &other) {
+      slots_ = other.slots_ ? std::make_unique<bc_face_slots>(*other.slots_) : nullptr;
+    }
+    return *this;
+  }
+  bc_face_store(bc_face_store&&) noexcept = default;
+  bc_face_store& operator=(bc_face_store&&) noexcept = default;
+  ~bc_face_store() = default;
+
+  // The slots; the empty ones while none has been written.
+  const bc_face_slots& get() const { return slots_ ? *slots_ : empty(); }
+  // The slots for writing, made (empty) on first use.
+  bc_face_slots& edit() {
+    if (!slots_) slots_ = std::make_unique<bc_face_slots>();
+    return *slots_;
+  }
+  bool present() const { return slots_ != nullptr; }
+
+ private:
+  static const bc_face_slots& empty() {
+    static const bc_face_slots none{};
+    return none;
+  }
+  std::unique_ptr<bc_face_slots> slots_;
+};
+
+// A yes/no field of the record (1 or 0), one byte.
+using cell_flag = unsigned char;
+
 // One record per grid node; element values live in the cell of the
 // element's lowest corner.
 struct cell {
   // The fields are grouped by the passes that read them (node position and
-  // boundary state; the element's media; the initial conditions), each
-  // group without padding, so that a pass touches few cache lines per node.
+  // boundary state; the element's media; the print flags and the initial
+  // conditions), each group without padding, so that a pass touches few
+  // cache lines per node. Integers come before the one-byte flags, the
+  // values after them.
   int number = 0;
   int ix = 0, iy = 0, iz = 0;
   double x = 0, y = 0, z = 0;
   int cell_active = 0;
   int bc_type = UNDEFINED;
   std::vector<river_polygon> river_polygons;
-  bc_face bc_faces[3];
-  int is_element = 0;
+  bc_face_store bc_faces_;  // see faces()
   int elt_active = 1;
-  int elt_active_defined = 1;
-  int porosity_defined = 0;
-  int kx_defined = 0;
-  int ky_defined = 0;
-  int kz_defined = 0;
-  int storage_defined = 0;
-  int alpha_long_defined = 0;
-  int alpha_horizontal_defined = 0;
-  int alpha_vertical_defined = 0;
-  int ic_head_defined = 0;
-  int ic_solution_defined = 0;
+  cell_flag is_element = 0;
+  cell_flag elt_active_defined = 1;
+  cell_flag porosity_defined = 0;
+  cell_flag kx_defined = 0;
+  cell_flag ky_defined = 0;
+  cell_flag kz_defined = 0;
+  cell_flag storage_defined = 0;
+  cell_flag alpha_long_defined = 0;
+  cell_flag alpha_horizontal_defined = 0;
+  cell_flag alpha_vertical_defined = 0;
+  cell_flag ic_head_defined = 0;
+  cell_flag ic_solution_defined = 0;
   double elt_x = 0, elt_y = 0, elt_z = 0;
   double porosity = 0;
   double kx = 0;
@@ -70,14 +115,17 @@ struct cell {
   double alpha_long = 0;
   double alpha_horizontal = 0;
   double alpha_vertical = 0;
-  double x_perm = 0, y_perm = 0, z_perm = 0;  // work values of the media writer
-  double abpm = 0;                            // work value of the media writer
   int print_xyz = 1;
-  int print_xyz_defined = 0;
   int print_chem = 1;
-  int print_chem_defined = 0;
+  cell_flag print_xyz_defined = 0;
+  cell_flag print_chem_defined = 0;
+  cell_flag ic_equilibrium_phases_defined = 0;
+  cell_flag ic_exchange_defined = 0;
+  cell_flag ic_surface_defined = 0;
+  cell_flag ic_gas_phase_defined = 0;
+  cell_flag ic_kinetics_defined = 0;
+  cell_flag ic_solid_solutions_defined = 0;
   double ic_head = 0;
-  double ic_pressure = 0;  // work value of the writer
   mix ic_solution;
   mix ic_equilibrium_phases;
   mix ic_exchange;
@@ -85,15 +133,15 @@ struct cell {
   mix ic_gas_phase;
   mix ic_kinetics;
   mix ic_solid_solutions;
-  int ic_equilibrium_phases_defined = 0;
-  int ic_exchange_defined = 0;
-  int ic_surface_defined = 0;
-  int ic_gas_phase_defined = 0;
-  int ic_kinetics_defined = 0;
-  int ic_solid_solutions_defined = 0;
-  mix temp_mix;  // work values of the transient writer
-  double temp_double = 0;
-  zone cell_zone;
+
+  // The boundary face slots (x, y, z) of the node, for reading: all
+  // undefined while none has been written.
+  const bc_face_slots& faces() const { return bc_faces_.get(); }
+  // The face slots for writing (made on first use; a cell is written by
+  // one thread at a time, see base/parallel.h).
+  bc_face_slots& edit_faces() { return bc_faces_.edit(); }
+  // Whether any face slot has been written.
+  bool has_faces() const { return bc_faces_.present(); }
 };
 
 }  // namespace dr

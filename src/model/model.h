@@ -245,6 +245,31 @@ struct model {
   model();
 };
 
+// The cell (control volume) of node i along axis g reaches halfway to the
+// nodes on either side, and ends at the node at either end of the axis.
+// Node positions follow from the axes: no record holds them.
+inline double cell_lower_face(const grid& g, int i) {
+  const std::size_t n = static_cast<std::size_t>(i);
+  return i > 0 ? (g.coord[n - 1] + g.coord[n]) / 2 : g.coord[0];
+}
+inline double cell_upper_face(const grid& g, int i) {
+  const std::size_t n = static_cast<std::size_t>(i);
+  return i < g.count_coord - 1 ? (g.coord[n] + g.coord[n + 1]) / 2
+                               : g.coord[static_cast<std::size_t>(g.count_coord - 1)];
+}
+// The cell of node (i, j, k) as a zone.
+inline zone node_cell_zone(const model& m, int i, int j, int k) {
+  zone z;
+  z.defined = 1;
+  z.x1 = cell_lower_face(m.grids[0], i);
+  z.x2 = cell_upper_face(m.grids[0], i);
+  z.y1 = cell_lower_face(m.grids[1], j);
+  z.y2 = cell_upper_face(m.grids[1], j);
+  z.z1 = cell_lower_face(m.grids[2], k);
+  z.z2 = cell_upper_face(m.grids[2], k);
+  return z;
+}
+
 // Fresh defaults for every setting (the initialize step of the run).
 void initialize_model(model& m);
 

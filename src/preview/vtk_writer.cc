@@ -162,7 +162,7 @@ std::string attribute_text(std::string_view s) {
 // active node below) or below it (bottom of the grid, or nothing active
 // below), as the data file places it.
 double leaky_elevation(const model& m, const cell& c, int face) {
-  const bc_face& f = c.bc_faces[face];
+  const bc_face& f = c.faces()[face];
   if (face != 2) return c.z;
   if (!f.bc_thick_defined) return not_given;
   double side;
@@ -212,7 +212,7 @@ node_boundary boundary_of(const cell& c) {
     return b;
   }
   for (int d = 0; d < 3; ++d) {
-    const int t = c.bc_faces[d].bc_type;
+    const int t = c.faces()[d].bc_type;
     if (t == FLUX) {
       b.flux = true;
       b.face_kind[d] = face_flux;
@@ -221,7 +221,7 @@ node_boundary boundary_of(const cell& c) {
       b.face_kind[d] = face_leaky;
     }
   }
-  b.river = !c.river_polygons.empty() && c.bc_faces[2].bc_type != LEAKY;
+  b.river = !c.river_polygons.empty() && c.faces()[2].bc_type != LEAKY;
   return b;
 }
 
@@ -278,7 +278,7 @@ bool write_grid_vtr(FILE* f, const model& m) {
   node_bound("Int32", "river_mask",
              [](const cell&, const node_boundary& b) { return b.river ? 1 : 0; });
   node_bound("Float64", "specified_head", [](const cell& c, const node_boundary& b) {
-    return b.specified ? defined_or_nan(c.bc_faces[0].bc_head, c.bc_faces[0].bc_head_defined)
+    return b.specified ? defined_or_nan(c.faces()[0].bc_head, c.faces()[0].bc_head_defined)
                        : not_given;
   });
   static const char* const faces[3] = {"x", "y", "z"};
@@ -288,20 +288,20 @@ bool write_grid_vtr(FILE* f, const model& m) {
     node_bound("Int32", ("bc_kind" + face).c_str(),
                [d](const cell&, const node_boundary& b) { return b.face_kind[d]; });
     node_bound("Float64", ("flux" + face).c_str(), [&](const cell& c, const node_boundary& b) {
-      const bc_face& s = c.bc_faces[d];
+      const bc_face& s = c.faces()[d];
       return of_kind(b, face_flux) ? defined_or_nan(s.bc_flux, s.bc_flux_defined) : not_given;
     });
     node_bound("Float64", ("leaky_head" + face).c_str(), [&](const cell& c, const node_boundary& b) {
-      const bc_face& s = c.bc_faces[d];
+      const bc_face& s = c.faces()[d];
       return of_kind(b, face_leaky) ? defined_or_nan(s.bc_head, s.bc_head_defined) : not_given;
     });
     node_bound("Float64", ("leaky_k" + face).c_str(), [&](const cell& c, const node_boundary& b) {
-      const bc_face& s = c.bc_faces[d];
+      const bc_face& s = c.faces()[d];
       return of_kind(b, face_leaky) ? defined_or_nan(s.bc_k, s.bc_k_defined) : not_given;
     });
     node_bound("Float64", ("leaky_thickness" + face).c_str(),
                [&](const cell& c, const node_boundary& b) {
-                 const bc_face& s = c.bc_faces[d];
+                 const bc_face& s = c.faces()[d];
                  return of_kind(b, face_leaky) ? defined_or_nan(s.bc_thick, s.bc_thick_defined)
                                                : not_given;
                });
@@ -311,7 +311,7 @@ bool write_grid_vtr(FILE* f, const model& m) {
                });
     // The boundary solution of the face, where the face is a boundary.
     auto solution = [d](const cell& c, const node_boundary& b) -> const mix* {
-      const bc_face& s = c.bc_faces[d];
+      const bc_face& s = c.faces()[d];
       return b.face_kind[d] != face_none && s.bc_solution_defined ? &s.bc_solution : nullptr;
     };
     node_bound("Int32", ("bc_solution_i1" + face).c_str(),

@@ -361,7 +361,7 @@ int assign_rivers_to_cells(run_context& rc, model& m) {
       const std::optional<node_range> range = polygon_node_range(rc, m, vertices);
       if (!range) continue;
       for (int j = range->j1; j <= range->j2; ++j) {
-        const zone& row = node(range->i1, j).cell_zone;
+        const zone row = node_cell_zone(m, range->i1, j, k);
         double xa = 0, xb = 0;
         if (!strip_extent(segment, row.y1, row.y2, xa, xb)) continue;
         // Only the cells of the row that the polygon's part in the row can
@@ -372,11 +372,11 @@ int assign_rivers_to_cells(run_context& rc, model& m) {
         int lo = range->i1, hi = range->i2 + 1;
         while (lo < hi) {  // the first cell whose right side is beyond xa
           int mid = lo + (hi - lo) / 2;
-          if (node(mid, j).cell_zone.x2 > xa) hi = mid; else lo = mid + 1;
+          if (cell_upper_face(m.grids[0], mid) > xa) hi = mid; else lo = mid + 1;
         }
         for (int i = lo; i <= range->i2; ++i) {
           cell& c = node(i, j);
-          const zone& z = c.cell_zone;
+          const zone z = node_cell_zone(m, i, j, k);
           if (z.x1 >= xb) break;
           polygon rect{{{z.x1, z.y1}, {z.x2, z.y1}, {z.x2, z.y2}, {z.x1, z.y2}}};
           polygon piece = polygon_intersection(frame, segment, rect);

@@ -41,11 +41,11 @@ void count_and_list(model& m, bool lists) {
         ++r.nsbc;
         continue;
       }
-      for (const bc_face& face : c.bc_faces) {
+      for (const bc_face& face : c.faces()) {
         if (face.bc_type == FLUX) ++r.nfbc;
         if (face.bc_type == LEAKY) ++r.nlbc;
       }
-      if (!c.river_polygons.empty() && c.bc_faces[2].bc_type != LEAKY) {
+      if (!c.river_polygons.empty() && c.faces()[2].bc_type != LEAKY) {
         r.nrbc += static_cast<int>(c.river_polygons.size());
       }
     }

@@ -43,7 +43,7 @@ std::vector<int> boundary_nodes(const model& m) {
     const cell& c = m.cells[n];
     if (!c.cell_active) continue;
     bool listed = c.bc_type == SPECIFIED;
-    for (const bc_face& f : c.bc_faces) listed = listed || f.bc_type == FLUX || f.bc_type == LEAKY;
+    for (const bc_face& f : c.faces()) listed = listed || f.bc_type == FLUX || f.bc_type == LEAKY;
     if (listed) nodes.push_back(static_cast<int>(n));
   }
   return nodes;
@@ -58,7 +58,7 @@ void for_each_face(const model& m, const std::vector<int>& boundary, int bc_type
     const cell& c = m.cells[static_cast<std::size_t>(n)];
     if (!c.cell_active || c.bc_type == SPECIFIED) continue;
     for (int face = 0; face < 3; ++face) {
-      if (c.bc_faces[face].bc_type == bc_type) visit(c, face);
+      if (c.faces()[face].bc_type == bc_type) visit(c, face);
     }
   }
 }
@@ -79,7 +79,7 @@ void write_specified_nodes(run_context& rc, const model& m, const std::vector<in
     if (!c.cell_active || c.bc_type != SPECIFIED) continue;
     point_range_line(out, m, c);
     // "10%d\n": 101 with a specified concentration, 100 without.
-    const bool fixed = !m.s.flow_only && c.bc_faces[0].bc_solution_type != ASSOCIATED;
+    const bool fixed = !m.s.flow_only && c.faces()[0].bc_solution_type != ASSOCIATED;
     text(out, fixed ? "101\n" : "100\n");
   }
   text(out, "END\n");
@@ -117,7 +117,7 @@ double leaky_elevation(const model& m, const cell& c, int face) {
                                 static_cast<std::size_t>(c.iz - 1) * nx * static_cast<std::size_t>(m.ny)];
     side = below.cell_active ? 1 : -1;
   }
-  return z + side * c.bc_faces[2].bc_thick * m.units.leaky_thickness.input_to_si;
+  return z + side * c.faces()[2].bc_thick * m.units.leaky_thickness.input_to_si;
 }
 
 // Records 2.16.1 and 2.16.2: the leaky faces and their layers.
@@ -142,7 +142,7 @@ void write_leaky_faces(run_context& rc, const model& m, const std::vector<int>& 
   const double weight = m.s.fluid_density * 9.80665;
   const double thickness_factor = m.units.leaky_thickness.input_to_si;
   for_each_face(m, boundary, LEAKY, [&](const cell& c, int face) {
-    const bc_face& slot = c.bc_faces[face];
+    const bc_face& slot = c.faces()[face];
     point_range_line(out, m, c);
     const double k = slot.bc_k * k_unit * m.s.fluid_viscosity / weight;
     const double thickness = slot.bc_thick * thickness_factor;

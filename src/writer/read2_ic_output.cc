@@ -64,9 +64,9 @@ int write_ic_records(run_context& rc, model& m) {
           runs.inactive();
           continue;
         }
-        c.ic_pressure =
+        const double pressure =
             s.fluid_density * gravity * (c.ic_head * head_factor - c.z * vertical_factor);
-        runs.value(c.ic_pressure * 1.0);
+        runs.value(pressure * 1.0);
       }
     });
   }

@@ -84,29 +84,37 @@ int write_media_records(run_context& rc, model& m) {
   std::fputs("C.....Porous media property information\n", f);
   std::fputs("C.2.10.1 .. KXX(IPMZ),KYY(IPMZ),KZZ(IPMZ),IPMZ=1 to NPMZ [1.7]\n", f);
 
-  // Permeabilities and aquifer compressibility of every active element
-  // (each part of the cells sets its own), then the element arrays of the
+  // Whether any active element has a negative aquifer compressibility
+  // (each part of the cells looks at its own), then the element arrays of the
   // records 2.10 and 2.12, all made in one walk over the elements: the X
   // permeability goes to the data file as it is made, the other arrays
   // are held in memory and follow it in order.
   const double fk = m.units.k.input_to_si;
   const double fa = m.units.alpha.input_to_si;
   const bool dispersivities = !s.flow_only;
+  // The permeabilities and aquifer compressibility of an element, computed
+  // where they are needed (the check for a negative compressibility, then
+  // the arrays) rather than held in every record.
+  struct element_media {
+    double x_perm, y_perm, z_perm, abpm;
+  };
+  auto media_of = [&](const cell& c) {
+    element_media e;
+    e.x_perm = s.fluid_viscosity * c.kx / (s.fluid_density * gravity);
+    e.y_perm = s.fluid_viscosity * c.ky / (s.fluid_density * gravity);
+    e.z_perm = s.fluid_viscosity * c.kz / (s.fluid_density * gravity);
+    e.abpm = s.free_surface ? 0.0
+                            : c.storage * m.units.storage.input_to_si /
+                                      (s.fluid_density * gravity) -
+                                  s.fluid_compressibility * c.porosity;
+    return e;
+  };
   const auto negatives = map_parts<char>(m.cells.size(), [&](std::size_t begin, std::size_t end) {
     char negative = 0;
+    if (s.free_surface) return negative;
     for (std::size_t n = begin; n < end; ++n) {
-      cell& c = m.cells[n];
-      if (!active_element(c)) continue;
-      c.x_perm = s.fluid_viscosity * c.kx / (s.fluid_density * gravity);
-      c.y_perm = s.fluid_viscosity * c.ky / (s.fluid_density * gravity);
-      c.z_perm = s.fluid_viscosity * c.kz / (s.fluid_density * gravity);
-      if (s.free_surface) {
-        c.abpm = 0;
-      } else {
-        c.abpm = c.storage * m.units.storage.input_to_si / (s.fluid_density * gravity) -
-                 s.fluid_compressibility * c.porosity;
-        if (c.abpm < 0) negative = 1;
-      }
+      const cell& c = m.cells[n];
+      if (active_element(c) && media_of(c).abpm < 0) negative = 1;
     }
     return negative;
   });
@@ -120,11 +128,12 @@ int write_media_records(run_context& rc, model& m) {
     for (std::size_t n = begin; n < end; ++n) {
       const cell& c = m.cells[n];
       if (!active_element(c)) continue;
-      x_perm.value(c.x_perm * fk);
-      y_perm.value(c.y_perm * fk);
-      z_perm.value(c.z_perm * fk);
+      const element_media e = media_of(c);
+      x_perm.value(e.x_perm * fk);
+      y_perm.value(e.y_perm * fk);
+      z_perm.value(e.z_perm * fk);
       porosity.value(c.porosity * 1.0);
-      abpm.value(c.abpm * 1.0);
+      abpm.value(e.abpm * 1.0);
       if constexpr (sizeof...(alphas) == 3) {
         const double values[] = {c.alpha_long * fa, c.alpha_horizontal * fa,
                                  c.alpha_vertical * fa};

@@ -23,7 +23,7 @@ namespace {
 const bc_face* selected_face(const cell& c, int bc_type) {
   if (c.bc_type == SPECIFIED) return nullptr;
   for (int d = 2; d >= 0; --d) {
-    if (c.bc_faces[d].bc_type == bc_type) return &c.bc_faces[d];
+    if (c.faces()[d].bc_type == bc_type) return &c.faces()[d];
   }
   return nullptr;
 }
@@ -67,7 +67,7 @@ void write_specified_values(run_context& rc, const model& m, const node_selectio
     const double density = m.s.fluid_density;
     write_node_doubles(rc, m, nodes, [&](const cell& c) {
       if (c.bc_type != SPECIFIED) return 0.0;
-      return density * 9.80665 * (c.bc_faces[0].bc_head * head - c.z * vertical);
+      return density * 9.80665 * (c.faces()[0].bc_head * head - c.z * vertical);
     });
     std::fputs("END\n", f);
   }
@@ -78,7 +78,7 @@ void write_specified_values(run_context& rc, const model& m, const node_selectio
   if (write && !m.s.flow_only) {
     // The x slot of every node, whatever its boundary type.
     write_solution_arrays(rc, m, nodes,
-                          [](const cell& c) { return c.bc_faces[0].bc_solution; });
+                          [](const cell& c) { return c.faces()[0].bc_solution; });
   }
   std::fputs("C.3.3.5 .. TNP B.C. by x,y,z range {0.1-0.3};(O) - RDSTBC [3.3.1] and\n", f);
   std::fputs("C..          HEAT [1.4]\n", f);

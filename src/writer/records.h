@@ -38,17 +38,17 @@ int write_transient_output(run_context& rc, model& m);       // 3.8, 3.9
 // solution in the x slot.
 inline bool carries_boundary_values(const cell& c) {
   if (c.bc_type == SPECIFIED) return true;
-  for (const bc_face& f : c.bc_faces) {
+  for (const bc_face& f : c.faces()) {
     if (f.bc_type == FLUX || f.bc_type == LEAKY) return true;
   }
-  const mix& x = c.bc_faces[0].bc_solution;
+  const mix& x = c.faces()[0].bc_solution;
   return x.i1 != -1 || x.i2 != -1 || x.f1 != 0.0 || std::signbit(x.f1);
 }
 
 // Whether the node is a specified-value node or has a flux or leaky face.
 inline bool boundary_node(const cell& c) {
   if (c.bc_type == SPECIFIED) return true;
-  for (const bc_face& f : c.bc_faces) {
+  for (const bc_face& f : c.faces()) {
     if (f.bc_type == FLUX || f.bc_type == LEAKY) return true;
   }
   return false;

@@ -81,9 +81,9 @@ TEST(AuditTransientConditions, BlocksReadWithoutBoundariesOfTheirKind) {
     d.m.cells[0].cell_active = 0;
     d.m.cells[0].river_polygons.resize(1);
     d.m.cells[1].bc_type = SPECIFIED;
-    d.m.cells[1].bc_faces[0].bc_type = SPECIFIED;
-    d.m.cells[1].bc_faces[1].bc_type = FLUX;
-    d.m.cells[1].bc_faces[2].bc_type = LEAKY;
+    d.m.cells[1].edit_faces()[0].bc_type = SPECIFIED;
+    d.m.cells[1].edit_faces()[1].bc_type = FLUX;
+    d.m.cells[1].edit_faces()[2].bc_type = LEAKY;
     d.m.cells[1].cell_active = 0;
     count_boundary_conditions(d.m);
     ASSERT_EQ(d.m.nsbc + d.m.nfbc + d.m.nlbc + d.m.nrbc, 0);

@@ -56,7 +56,7 @@ struct setup_run {
 std::string slots_of(setup_run& r, int face, int type) {
   std::string s;
   for (const cell& c : r.d.m.cells) {
-    if (c.bc_faces[face].bc_type == type) {
+    if (c.faces()[face].bc_type == type) {
       s += std::to_string(c.ix) + std::to_string(c.iy) + std::to_string(c.iz) + " ";
     }
   }
@@ -128,8 +128,8 @@ TEST(BcSetup, FaceFromTheShapeOfTheZone) {
   EXPECT_EQ(s.console(), "");
   for (const cell& n : s.d.m.cells) {
     EXPECT_EQ(n.bc_type, SPECIFIED);
-    EXPECT_EQ(n.bc_faces[0].bc_type, SPECIFIED);
-    EXPECT_EQ(n.bc_faces[0].bc_head, 1);
+    EXPECT_EQ(n.faces()[0].bc_type, SPECIFIED);
+    EXPECT_EQ(n.faces()[0].bc_head, 1);
   }
 }
 
@@ -166,15 +166,15 @@ TEST(BcSetup, BadZonesMasksAndValues) {
   // A failed value leaves the types and the other values in place.
   const cell& c = r.node(1, 0, 0);
   EXPECT_EQ(c.bc_type, LEAKY);  // the leaky plane came last
-  EXPECT_EQ(c.bc_faces[0].bc_type, SPECIFIED);
-  EXPECT_EQ(c.bc_faces[0].bc_solution_type, FIXED);
-  EXPECT_TRUE(c.bc_faces[0].bc_solution_defined);
-  EXPECT_FALSE(c.bc_faces[0].bc_head_defined);
-  EXPECT_TRUE(c.bc_faces[2].bc_head_defined);
-  EXPECT_FALSE(c.bc_faces[2].bc_k_defined);
-  EXPECT_EQ(c.bc_faces[2].bc_solution_type, ASSOCIATED);
-  EXPECT_EQ(r.node(1, 1, 2).bc_faces[2].bc_type, FLUX);
-  EXPECT_FALSE(r.node(1, 1, 2).bc_faces[2].bc_flux_defined);
+  EXPECT_EQ(c.faces()[0].bc_type, SPECIFIED);
+  EXPECT_EQ(c.faces()[0].bc_solution_type, FIXED);
+  EXPECT_TRUE(c.faces()[0].bc_solution_defined);
+  EXPECT_FALSE(c.faces()[0].bc_head_defined);
+  EXPECT_TRUE(c.faces()[2].bc_head_defined);
+  EXPECT_FALSE(c.faces()[2].bc_k_defined);
+  EXPECT_EQ(c.faces()[2].bc_solution_type, ASSOCIATED);
+  EXPECT_EQ(r.node(1, 1, 2).faces()[2].bc_type, FLUX);
+  EXPECT_FALSE(r.node(1, 1, 2).faces()[2].bc_flux_defined);
 }
 
 TEST(BcSetup, LaterDefinitionsWinFieldByField) {
@@ -187,9 +187,9 @@ TEST(BcSetup, LaterDefinitionsWinFieldByField) {
   for (int k = 0; k < 3; ++k) {
     const cell& c = a.node(0, 0, k);
     EXPECT_EQ(c.bc_type, FLUX);
-    EXPECT_EQ(c.bc_faces[0].bc_type, SPECIFIED);
-    EXPECT_EQ(c.bc_faces[1].bc_type, FLUX);
-    EXPECT_EQ(c.bc_faces[1].bc_flux, 2);
+    EXPECT_EQ(c.faces()[0].bc_type, SPECIFIED);
+    EXPECT_EQ(c.faces()[1].bc_type, FLUX);
+    EXPECT_EQ(c.faces()[1].bc_flux, 2);
   }
   // The reverse order: specified-value nodes, the flux slot stays.
   setup_run b(
@@ -198,16 +198,16 @@ TEST(BcSetup, LaterDefinitionsWinFieldByField) {
   for (int k = 0; k < 3; ++k) {
     const cell& c = b.node(0, 0, k);
     EXPECT_EQ(c.bc_type, SPECIFIED);
-    EXPECT_EQ(c.bc_faces[0].bc_type, SPECIFIED);
-    EXPECT_EQ(c.bc_faces[1].bc_type, FLUX);
+    EXPECT_EQ(c.faces()[0].bc_type, SPECIFIED);
+    EXPECT_EQ(c.faces()[1].bc_type, FLUX);
   }
   // Values: the last definition that carried one; a definition without a
   // solution writes UNDEFINED but keeps the solution numbers.
   setup_run v(
       "LEAKY_BC\n-zone 0 0 0 20 10 0\n-head 1\n-k 2\n-thickness 3\n-a 4\n"
       "-zone 10 0 0 20 10 0\n-head 5\n");
-  const bc_face& kept = v.node(0, 0, 0).bc_faces[2];
-  const bc_face& changed = v.node(1, 0, 0).bc_faces[2];
+  const bc_face& kept = v.node(0, 0, 0).faces()[2];
+  const bc_face& changed = v.node(1, 0, 0).faces()[2];
   EXPECT_EQ(kept.bc_head, 1);
   EXPECT_EQ(kept.bc_solution_type, ASSOCIATED);
   EXPECT_EQ(changed.bc_head, 5);
@@ -260,7 +260,7 @@ TEST(BcSetup, LaterPeriodsChangeOnlyExistingBoundariesOfTheKind) {
   EXPECT_EQ(r.console(), "");
   EXPECT_EQ(r.d.rc.input_error, 0);
   for (const cell& c : r.d.m.cells) {
-    const bc_face& x = c.bc_faces[0];
+    const bc_face& x = c.faces()[0];
     if (c.ix == 0) {
       EXPECT_EQ(c.bc_type, SPECIFIED);
       EXPECT_EQ(x.bc_head, 50);
@@ -274,12 +274,12 @@ TEST(BcSetup, LaterPeriodsChangeOnlyExistingBoundariesOfTheKind) {
     }
     if (c.ix == 2 && c.iz == 2) {
       EXPECT_EQ(c.bc_type, FLUX);
-      EXPECT_EQ(c.bc_faces[2].bc_flux, 3);
-      EXPECT_EQ(c.bc_faces[2].bc_solution_type, UNDEFINED);
-      EXPECT_EQ(c.bc_faces[2].bc_solution.i1, 2);
+      EXPECT_EQ(c.faces()[2].bc_flux, 3);
+      EXPECT_EQ(c.faces()[2].bc_solution_type, UNDEFINED);
+      EXPECT_EQ(c.faces()[2].bc_solution.i1, 2);
     } else if (c.ix != 0) {
       EXPECT_EQ(c.bc_type, UNDEFINED);
-      EXPECT_FALSE(c.bc_faces[2].bc_flux_defined);
+      EXPECT_FALSE(c.faces()[2].bc_flux_defined);
     }
   }
   // Definition numbers went on over the whole file.
@@ -320,10 +320,10 @@ TEST(BcCheck, StaleSpecifiedSlotIsClearedAndFaceCounts) {
   EXPECT_EQ(r.console(), "");
   EXPECT_EQ(r.d.rc.input_error, 0);
   for (int k = 0; k < 3; ++k) {
-    EXPECT_EQ(r.node(0, 0, k).bc_faces[0].bc_type, UNDEFINED);
-    EXPECT_EQ(r.node(0, 0, k).bc_faces[1].bc_type, FLUX);
+    EXPECT_EQ(r.node(0, 0, k).faces()[0].bc_type, UNDEFINED);
+    EXPECT_EQ(r.node(0, 0, k).faces()[1].bc_type, FLUX);
   }
-  EXPECT_EQ(r.node(0, 0, 2).bc_faces[2].bc_type, LEAKY);
+  EXPECT_EQ(r.node(0, 0, 2).faces()[2].bc_type, LEAKY);
 }
 
 TEST(BcCheck, TwoFacesOfOneKindOnANode) {
@@ -406,7 +406,7 @@ TEST(BcCheck, MissingAssociatedSolutionStopsTheWalkOnlyWithoutTheType) {
     checked_run r(input);
     ASSERT_EQ(r.console(), "ERROR: Only one flux boundary per cell is allowed FLUX_BC for cell "
                            "0 (0,0,0) (0,0,0).\n");
-    bc_face& x = r.node(0, 0, 0).bc_faces[0];
+    bc_face& x = r.node(0, 0, 0).edit_faces()[0];
     x.bc_solution_type = type;
     x.bc_solution_defined = false;
     r.read_messages = r.d.console.text().size();

@@ -148,8 +148,8 @@ TEST(DistributeToCells, RestrictionRunsListWithMatchingNodes) {
   test::deck d("");
   make_cells(d.m, {0, 1, 2}, {0, 1}, {0, 1});
   node_range r{0, 0, 0, 2, 0, 0};
-  d.m.cells[0].bc_faces[2].bc_type = FLUX;
-  d.m.cells[2].bc_faces[2].bc_type = FLUX;
+  d.m.cells[0].edit_faces()[2].bc_type = FLUX;
+  d.m.cells[2].edit_faces()[2].bc_type = FLUX;
   ASSERT_EQ(distribute_property_to_cells(d.rc, d.m, r, nullptr, list({7, 8, 9}),
                                          value_kind::double_value, true, 2, FLUX, store_head),
             1);

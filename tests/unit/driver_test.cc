@@ -22,7 +22,7 @@ TEST(ResetPeriod, ForgetsOnlyThePerPeriodValues) {
     s.wells_this_period = s.rivers_this_period = true;
     d.m.cells.resize(2);
     for (cell& c : d.m.cells) {
-      for (bc_face& f : c.bc_faces) {
+      for (bc_face& f : c.edit_faces()) {
         f.bc_solution_type = ASSOCIATED;
         f.bc_old_solution_type = UNDEFINED;
       }
@@ -42,7 +42,7 @@ TEST(ResetPeriod, ForgetsOnlyThePerPeriodValues) {
     EXPECT_FALSE(s.specified_bc_this_period || s.flux_bc_this_period ||
                  s.leaky_bc_this_period || s.wells_this_period || s.rivers_this_period);
     for (const cell& c : d.m.cells) {
-      for (const bc_face& f : c.bc_faces) {
+      for (const bc_face& f : c.faces()) {
         EXPECT_EQ(f.bc_old_solution_type, period == 0 ? UNDEFINED : ASSOCIATED) << period;
       }
     }

@@ -81,14 +81,14 @@ TEST(GridSetup, NumberingElementsAndControlVolumes) {
   EXPECT_EQ(d.m.cells[10].iz, 1);
   // The middle node's control volume runs from midpoint to midpoint; on
   // the domain's faces it ends at the node.
-  const zone& mid = d.m.cells[1].cell_zone;
+  const zone mid = node_cell_zone(d.m, 1, 0, 0);
   EXPECT_EQ(mid.x1, 5);
   EXPECT_EQ(mid.x2, 20);
   EXPECT_EQ(mid.y1, 0);
   EXPECT_EQ(mid.y2, 2);
   EXPECT_EQ(mid.z1, 0);
   EXPECT_EQ(mid.z2, 1);
-  const zone& last = d.m.cells[11].cell_zone;
+  const zone last = node_cell_zone(d.m, 2, 1, 1);
   EXPECT_EQ(last.x1, 20);
   EXPECT_EQ(last.x2, 30);
   EXPECT_EQ(last.y1, 2);
@@ -128,8 +128,8 @@ TEST(GridSetup, OneNodeAxisHasNoElements) {
   EXPECT_TRUE(d.m.grids[2].elt_centroid.empty());
   for (const cell& c : d.m.cells) {
     EXPECT_EQ(c.is_element, 0);
-    EXPECT_EQ(c.cell_zone.z1, 5);
-    EXPECT_EQ(c.cell_zone.z2, 5);
+    EXPECT_EQ(node_cell_zone(d.m, c.ix, c.iy, c.iz).z1, 5);
+    EXPECT_EQ(node_cell_zone(d.m, c.ix, c.iy, c.iz).z2, 5);
   }
 }
 

@@ -366,7 +366,7 @@ TEST(ChemistryIcSetup, EverySlotAndItsFailureMessage) {
   struct row {
     const char* option;
     mix cell::*slot;
-    int cell::*defined;
+    cell_flag cell::*defined;
     const char* message;
   };
   const row rows[] = {

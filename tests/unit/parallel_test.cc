@@ -80,5 +80,44 @@ TEST(CellArray, CreatedInPartsEveryRecordIsInitialised) {
   EXPECT_TRUE(moved.empty());
 }
 
+// The face slots live apart from the records: a node reads undefined slots
+// until one is written, the slots of each node are its own (written from
+// several parts at once, and deep-copied with the cell), and they survive
+// a resize.
+TEST(CellArray, FaceSlotsBelongToTheirNode) {
+  cell_array cells;
+  const std::size_t count = 3 * min_part_items + 17;
+  cells.create(count, [](cell&, std::size_t) {});
+  EXPECT_FALSE(cells[5].has_faces());
+  EXPECT_EQ(cells[5].faces()[2].bc_type, UNDEFINED);
+  EXPECT_FALSE(cells[5].faces()[0].bc_head_defined);
+  for_each_part(count, [&](unsigned, std::size_t begin, std::size_t end) {
+    for (std::size_t n = begin; n < end; ++n) {
+      if (n % 3 == 0) cells[n].edit_faces()[n % 3].bc_head = static_cast<double>(n);
+    }
+  });
+  for (std::size_t n = 0; n < count; ++n) {
+    ASSERT_EQ(cells[n].has_faces(), n % 3 == 0) << n;
+    if (n % 3 == 0) {
+      ASSERT_EQ(cells[n].faces()[n % 3].bc_head, static_cast<double>(n));
+    }
+  }
+  cell copy = cells[3];
+  copy.edit_faces()[0].bc_type = FLUX;
+  EXPECT_EQ(cells[3].faces()[0].bc_type, UNDEFINED);
+  EXPECT_EQ(copy.faces()[0].bc_head, 3.0);
+  cells[4] = copy;
+  copy.edit_faces()[0].bc_type = LEAKY;
+  EXPECT_EQ(cells[4].faces()[0].bc_type, FLUX);
+  cells.resize(7);
+  EXPECT_EQ(cells[6].faces()[0].bc_head, 6.0);
+  EXPECT_EQ(cells[4].faces()[0].bc_type, FLUX);
+  EXPECT_FALSE(cells[5].has_faces());
+  cells.assign(3, copy);
+  for (cell& c : cells) EXPECT_EQ(c.faces()[0].bc_type, LEAKY);
+  cells[0].edit_faces()[0].bc_type = SPECIFIED;
+  EXPECT_EQ(cells[1].faces()[0].bc_type, LEAKY);
+}
+
 }  // namespace
 }  // namespace dr

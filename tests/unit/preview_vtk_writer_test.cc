@@ -289,7 +289,7 @@ TEST(PreviewGrid, BoundaryKindsMasksAndValues) {
   model m = small_grid();
   m.units.vertical.input_to_si = 0.5;         // half a metre
   m.units.leaky_thickness.input_to_si = 1.0;  // metres
-  auto face = [&](int node, int d) -> bc_face& { return m.cells[node].bc_faces[d]; };
+  auto face = [&](int node, int d) -> bc_face& { return m.cells[node].edit_faces()[d]; };
   // 0: specified, head and solution given; its z face says flux, which
   // the simulator ignores.
   m.cells[0].bc_type = SPECIFIED;

@@ -23,7 +23,8 @@ struct built {
                           &cell::print_xyz_defined);
   }
   // The flags of one set, node by node, as one string of digits.
-  std::string flags(int cell::*flag) const {
+  template <class T>
+  std::string flags(T cell::*flag) const {
     std::string s;
     for (const cell& c : d.m.cells) s += static_cast<char>('0' + c.*flag);
     return s;

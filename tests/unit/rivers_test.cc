@@ -657,7 +657,7 @@ TEST(RiverRecords, LeakyTopFaceLeavesItsPiecesOutAndNumbersFollow) {
   // A leaky z face on node 8 takes its piece out of both records; the
   // remaining piece is segment 1 of the walk.
   const std::size_t mark = d.data.text().size();
-  m.cells[8].bc_faces[2].bc_type = LEAKY;
+  m.cells[8].edit_faces()[2].bc_type = LEAKY;
   count_boundary_conditions(m);
   ASSERT_EQ(m.nrbc, 1);
   write_river_leakage_records(d.rc, m);

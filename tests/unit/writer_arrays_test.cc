@@ -238,10 +238,10 @@ TEST(NodeDoubles, SixRunsALine) {
 TEST(NodeDoubles, AccessorOfANestedField) {
   test::deck d("");
   test::build_row(d.m, 3);
-  d.m.cells[0].bc_faces[0].bc_solution.f1 = 0.5;
-  d.m.cells[1].bc_faces[0].bc_solution.f1 = 0.5;
-  d.m.cells[2].bc_faces[0].bc_solution.f1 = 0.25;
-  write_node_doubles(d.rc, d.m, [](const cell& c) { return c.bc_faces[0].bc_solution.f1; },
+  d.m.cells[0].edit_faces()[0].bc_solution.f1 = 0.5;
+  d.m.cells[1].edit_faces()[0].bc_solution.f1 = 0.5;
+  d.m.cells[2].edit_faces()[0].bc_solution.f1 = 0.25;
+  write_node_doubles(d.rc, d.m, [](const cell& c) { return c.faces()[0].bc_solution.f1; },
                      1.0);
   EXPECT_EQ(d.data.text(), "     2*5.000000000000e-01     2.500000000000e-01\n");
 }

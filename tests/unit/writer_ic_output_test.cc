@@ -82,7 +82,6 @@ TEST(IcRecords, PressuresAndTheSevenChemistryBlocks) {
     c.ic_head = 10;  // feet
     c.ic_solution = mix{1, -1, 1.0};
   }
-  d.m.cells[4].ic_pressure = 123;  // an inactive node keeps its value
   d.m.cells[11].ic_solution = mix{2, 3, 0.25};
   d.m.cells[0].ic_kinetics = mix{5, -1, 1.0};
   EXPECT_EQ(write_ic_records(d.rc, d.m), 1);
@@ -101,8 +100,6 @@ TEST(IcRecords, PressuresAndTheSevenChemistryBlocks) {
       mix_block("5 11*-1", "12*-1",
                 "  1.000000000000e+00 11*0.000000000000e+00  ");
   EXPECT_EQ(d.data.text(), expected);
-  EXPECT_DOUBLE_EQ(d.m.cells[4].ic_pressure, 123);
-  EXPECT_NEAR(d.m.cells[0].ic_pressure, 29890.6692, 1e-6);
 }
 
 TEST(IcRecords, FreeSurfaceFlowOnlyStopsAfterTheSolutionComment) {

@@ -254,32 +254,32 @@ TEST(BoundaryCounts, ActiveNodesOnlyAndSpecifiedNodesHideTheirFaces) {
   cell_array& c = d.m.cells;
   // Node 0: specified, with a flux face and a river segment besides.
   c[0].bc_type = SPECIFIED;
-  c[0].bc_faces[0].bc_type = FLUX;
+  c[0].edit_faces()[0].bc_type = FLUX;
   c[0].river_polygons.resize(1);
   // Node 1: flux on x and z.
   c[1].bc_type = FLUX;
-  c[1].bc_faces[0].bc_type = FLUX;
-  c[1].bc_faces[2].bc_type = FLUX;
+  c[1].edit_faces()[0].bc_type = FLUX;
+  c[1].edit_faces()[2].bc_type = FLUX;
   // Node 2: leaky on y and z; its two river segments are not counted.
-  c[2].bc_faces[1].bc_type = LEAKY;
-  c[2].bc_faces[2].bc_type = LEAKY;
+  c[2].edit_faces()[1].bc_type = LEAKY;
+  c[2].edit_faces()[2].bc_type = LEAKY;
   c[2].river_polygons.resize(2);
   // Node 3: leaky on x and three river segments.
-  c[3].bc_faces[0].bc_type = LEAKY;
+  c[3].edit_faces()[0].bc_type = LEAKY;
   c[3].river_polygons.resize(3);
   // Node 4: flux and leaky faces beside its river segment.
-  c[4].bc_faces[1].bc_type = FLUX;
-  c[4].bc_faces[0].bc_type = LEAKY;
+  c[4].edit_faces()[1].bc_type = FLUX;
+  c[4].edit_faces()[0].bc_type = LEAKY;
   c[4].river_polygons.resize(1);
   // Node 5: inactive, with everything.
   c[5].cell_active = 0;
   c[5].bc_type = SPECIFIED;
-  c[5].bc_faces[0].bc_type = FLUX;
-  c[5].bc_faces[1].bc_type = LEAKY;
+  c[5].edit_faces()[0].bc_type = FLUX;
+  c[5].edit_faces()[1].bc_type = LEAKY;
   c[5].river_polygons.resize(4);
   // Node 6: inactive, not specified.
   c[6].cell_active = 0;
-  c[6].bc_faces[0].bc_type = FLUX;
+  c[6].edit_faces()[0].bc_type = FLUX;
   c[6].river_polygons.resize(4);
   // Node 7: specified.
   c[7].bc_type = SPECIFIED;
@@ -504,7 +504,7 @@ TEST(DataFile, FirstPeriodOrderAndCountsBeforeRead1) {
   base_model(d.m);
   d.rc.chemistry_file_name = "test.chem.dat";
   d.m.cells[3].bc_type = SPECIFIED;
-  d.m.cells[4].bc_faces[2].bc_type = FLUX;
+  d.m.cells[4].edit_faces()[2].bc_type = FLUX;
   d.m.wells.resize(2);
   EXPECT_EQ(write_data_file(d.rc, d.m), 1);
   const std::string text = d.data.text();
