@@ -432,7 +432,7 @@ void copy_first_period(const model& m, py::dict& out) {
   for (const cell& c : m.cells) {
     for (const dr::river_polygon& rp : c.river_polygons) {
       py::dict d;
-      d["node"] = c.number;
+      d["node"] = static_cast<int>(dr::node_number(m, c));
       d["river"] = rp.river;
       d["point"] = rp.point;
       d["area"] = rp.area;

@@ -33,25 +33,25 @@ bool evaluate(const property& p, int index, double x, double y, double z,
 
 }  // namespace
 
-bool get_property_value(const cell& c, const property& p, int index, double& value) {
-  return evaluate(p, index, c.x, c.y, c.z, value);
+bool get_property_value(const point3& at, const property& p, int index, double& value) {
+  return evaluate(p, index, at.x, at.y, at.z, value);
 }
 
-bool get_property_integer(const cell& c, const property& p, int index, int& value) {
+bool get_property_integer(const point3& at, const property& p, int index, int& value) {
   double v = 0;
-  if (!evaluate(p, index, c.x, c.y, c.z, v)) return false;
+  if (!evaluate(p, index, at.x, at.y, at.z, v)) return false;
   value = round_down(v);
   return true;
 }
 
-bool get_element_property_value(const cell& c, const property& p, int index,
+bool get_element_property_value(const point3& at, const property& p, int index,
                                 double& value, int& ivalue) {
-  if (!evaluate(p, index, c.elt_x, c.elt_y, c.elt_z, value)) return false;
+  if (!evaluate(p, index, at.x, at.y, at.z, value)) return false;
   ivalue = round_down(value);
   return true;
 }
 
-bool get_property_mix(const cell& c, const property& p, int index, mix& value) {
+bool get_property_mix(const point3& at, const property& p, int index, mix& value) {
   switch (p.type) {
     case FIXED:
       if (p.values.empty()) return false;
@@ -64,7 +64,7 @@ bool get_property_mix(const cell& c, const property& p, int index, mix& value) {
       if (p.dist2 == p.dist1) {
         value.f1 = 1.0;
       } else {
-        double pos = axis_coordinate(p.linear_coord, c.x, c.y, c.z);
+        double pos = axis_coordinate(p.linear_coord, at.x, at.y, at.z);
         double f = (p.dist2 - pos) / (p.dist2 - p.dist1);
         if (std::isnan(f) || f < 0) f = 0;
         if (f > 1) f = 1;

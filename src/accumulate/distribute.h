@@ -18,13 +18,13 @@ namespace dr {
 
 enum class value_kind { mix_value, double_value, integer_value };
 
-// The value at the node (its coordinates x, y, z); false when the property
+// The value at a node (its coordinates `at`); false when the property
 // cannot be evaluated. `index` is the position within the range (ZONE).
-bool get_property_value(const cell& c, const property& p, int index, double& value);
-bool get_property_integer(const cell& c, const property& p, int index, int& value);
-bool get_property_mix(const cell& c, const property& p, int index, mix& value);
-// The value at the element whose lowest corner `c` is (its centre).
-bool get_element_property_value(const cell& c, const property& p, int index,
+bool get_property_value(const point3& at, const property& p, int index, double& value);
+bool get_property_integer(const point3& at, const property& p, int index, int& value);
+bool get_property_mix(const point3& at, const property& p, int index, mix& value);
+// The value at an element (`at` its centre), and the value rounded down.
+bool get_element_property_value(const point3& at, const property& p, int index,
                                 double& value, int& ivalue);
 
 // The coordinate a LINEAR property varies along ('x', 'y', else z).
@@ -97,6 +97,16 @@ class prepared_property {
   double fixed_ = 0, slope_ = 0, intercept_ = 0;
   mix linear_mix_;
 };
+
+// Where `p` is evaluated at cell `c` of m.cells: the node's coordinates, or
+// nothing for a property that does not depend on them (found only from the
+// axes, and only when needed).
+inline point3 node_point_for(const model& m, const cell& c, const property& p) {
+  return p.type == LINEAR ? place_of(m, c).at() : point3{};
+}
+inline point3 element_point_for(const model& m, const cell& c, const property& p) {
+  return p.type == LINEAR ? element_centre(m, place_of(m, c)) : point3{};
+}
 
 // One evaluated value in the kind the target asked for.
 struct evaluated {
@@ -230,8 +240,8 @@ template <class Visit>
 int walk_selected_nodes(run_context& rc, model& m, const node_range& r, const property* mask,
                         bool restriction, int face, int bc_type, bool in_parallel,
                         Visit&& visit) {
-  auto mask_at = [mask](const cell& c, int index, double& value) {
-    return get_property_value(c, *mask, index, value);
+  auto mask_at = [&m, mask](const cell& c, int index, double& value) {
+    return get_property_value(node_point_for(m, c, *mask), *mask, index, value);
   };
   return walk_selected(rc, m, r, mask != nullptr, mask_at, restriction, face, bc_type,
                        in_parallel, visit);
@@ -255,15 +265,16 @@ int distribute_property_to_cells(run_context& rc, model& m, const node_range& r,
       rows_in_parallel(&p, mask, nodes, restriction), [&](cell& c, int index) {
         evaluated v;
         bool ok = false;
+        const point3 at = node_point_for(m, c, p);
         switch (kind) {
           case value_kind::double_value:
-            ok = get_property_value(c, p, index, v.d);
+            ok = get_property_value(at, p, index, v.d);
             break;
           case value_kind::integer_value:
-            ok = get_property_integer(c, p, index, v.i);
+            ok = get_property_integer(at, p, index, v.i);
             break;
           case value_kind::mix_value:
-            ok = get_property_mix(c, p, index, v.x);
+            ok = get_property_mix(at, p, index, v.x);
             break;
         }
         if (ok) store(c, v);
@@ -282,15 +293,19 @@ int distribute_property_to_elements(run_context& rc, model& m, const node_range&
       !fits_range(rc, mask, elements, "elements", "mask")) {
     return 0;
   }
-  auto mask_at = [mask](const cell& c, int index, double& value) {
+  auto mask_at = [&m, mask](const cell& c, int index, double& value) {
     int ignored = 0;
-    return get_element_property_value(c, *mask, index, value, ignored);
+    return get_element_property_value(element_point_for(m, c, *mask), *mask, index, value,
+                                      ignored);
   };
   return walk_selected(rc, m, r, mask != nullptr, mask_at, false, 0, 0,
                        rows_in_parallel(&p, mask, elements, false), [&](cell& c, int index) {
                          double d = 0;
                          int iv = 0;
-                         if (!get_element_property_value(c, p, index, d, iv)) return false;
+                         if (!get_element_property_value(element_point_for(m, c, p), p, index,
+                                                         d, iv)) {
+                           return false;
+                         }
                          store(c, d, iv);
                          return true;
                        });

@@ -113,9 +113,10 @@ int setup_head_ic(run_context& rc, model& m) {
       }
       const std::vector<double>& heads = def.head->values;
       for_each_part(m.cells.size(), [&](unsigned, std::size_t begin, std::size_t end) {
+        const std::size_t columns_n = static_cast<std::size_t>(columns);
         for (std::size_t q = begin; q < end; ++q) {
           cell& c = m.cells[q];
-          c.ic_head = heads[static_cast<std::size_t>(c.ix + c.iy * m.nx)];
+          c.ic_head = heads[q % columns_n];  // the node's column
           c.ic_head_defined = 1;
         }
       });
@@ -176,29 +177,34 @@ int setup_chemistry_ic(run_context& rc, model& m) {
     // the same cells as one pass per property.
     const auto plan = plan_one_pass(slots, def, mask, range_count(*r));
     if (plan.possible) {
-      auto apply = [&plan](cell& c, int index) {
-        if (plan.mask && plan.mask->value(c.x, c.y, c.z, index) == 0.0) return;
+      // Node `c` at (x, y, z), member `index` of the range.
+      auto apply = [&plan](cell& c, double x, double y, double z, int index) {
+        if (plan.mask && plan.mask->value(x, y, z, index) == 0.0) return;
         for (std::size_t t = 0; t < plan.count; ++t) {
-          c.*(plan.slot[t]->value) = plan.prepared[t].mix_value(c.x, c.y, c.z, index);
+          c.*(plan.slot[t]->value) = plan.prepared[t].mix_value(x, y, z, index);
           c.*(plan.slot[t]->defined) = 1;
         }
       };
       if (replay) {
         // Only the listed nodes, each with its position in the range.
         for (int node : replayed) {
-          cell& c = m.cells[static_cast<std::size_t>(node)];
-          if (c.ix < r->i1 || c.ix > r->i2 || c.iy < r->j1 || c.iy > r->j2 || c.iz < r->k1 ||
-              c.iz > r->k2) {
+          const node_place p = place_of(m, static_cast<std::size_t>(node));
+          if (p.i < r->i1 || p.i > r->i2 || p.j < r->j1 || p.j > r->j2 || p.k < r->k1 ||
+              p.k > r->k2) {
             continue;
           }
-          apply(c, ((c.iz - r->k1) * (r->j2 - r->j1 + 1) + (c.iy - r->j1)) *
-                           (r->i2 - r->i1 + 1) +
-                       (c.ix - r->i1));
+          apply(m.cells[static_cast<std::size_t>(node)], p.x, p.y, p.z,
+                ((p.k - r->k1) * (r->j2 - r->j1 + 1) + (p.j - r->j1)) * (r->i2 - r->i1 + 1) +
+                    (p.i - r->i1));
         }
         continue;
       }
+      const std::vector<double>& xs = m.grids[0].coord;
       for_each_range_row(m, *r, [&](cell* row, int index) {
-        for (int i = r->i1; i <= r->i2; ++i, ++index) apply(row[i], index);
+        const node_place p = place_of(m, *row);  // the row's first node
+        for (int i = r->i1; i <= r->i2; ++i, ++index) {
+          apply(row[i], xs[static_cast<std::size_t>(i)], p.y, p.z, index);
+        }
       });
       continue;
     }
@@ -278,14 +284,14 @@ int setup_media(run_context& rc, model& m) {
     const auto plan = plan_one_pass(slots, def, mask, range_count(*r));
     if (plan.possible) {
       for_each_range_row(m, *r, [&](cell* row, int index) {
+        const node_place p = place_of(m, *row);  // the row's first node
         for (int i = r->i1; i <= r->i2; ++i, ++index) {
           cell& c = row[i];
-          if (plan.mask && plan.mask->value(c.elt_x, c.elt_y, c.elt_z, index) == 0.0) {
-            continue;
-          }
+          const point3 e = element_centre(m, i, p.j, p.k);
+          if (plan.mask && plan.mask->value(e.x, e.y, e.z, index) == 0.0) continue;
           for (std::size_t t = 0; t < plan.count; ++t) {
             const slot& s = *plan.slot[t];
-            const double d = plan.prepared[t].value(c.elt_x, c.elt_y, c.elt_z, index);
+            const double d = plan.prepared[t].value(e.x, e.y, e.z, index);
             if (s.integer) {
               c.*(s.ivalue) = round_down(d);
             } else {

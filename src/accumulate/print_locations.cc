@@ -69,9 +69,10 @@ int setup_print_locations(run_context& rc, model& m, print_zone_set& set, int ce
     for_each_part(m.cells.size(), [&](unsigned, std::size_t begin, std::size_t end) {
       for (std::size_t n = begin; n < end; ++n) {
         cell& c = m.cells[n];
-        c.*flag = (kept[0][static_cast<std::size_t>(c.ix)] &&
-                   kept[1][static_cast<std::size_t>(c.iy)] &&
-                   kept[2][static_cast<std::size_t>(c.iz)])
+        const node_place p = place_of(m, n);
+        c.*flag = (kept[0][static_cast<std::size_t>(p.i)] &&
+                   kept[1][static_cast<std::size_t>(p.j)] &&
+                   kept[2][static_cast<std::size_t>(p.k)])
                       ? 1
                       : 0;
         c.*flag_defined = 1;

@@ -46,7 +46,8 @@ bool element_present(const model& m, int i, int j, int k) {
 // of the eight elements around it, some pair that differs only along d has
 // one element present and the other absent.
 bool next_to_inactive(const model& m, const cell& c, int d) {
-  const int base[3] = {c.ix, c.iy, c.iz};
+  const node_place p = place_of(m, c);
+  const int base[3] = {p.i, p.j, p.k};
   const int a1 = (d + 1) % 3, a2 = (d + 2) % 3;
   for (int o1 = -1; o1 <= 0; ++o1) {
     for (int o2 = -1; o2 <= 0; ++o2) {
@@ -126,7 +127,7 @@ void check_cell_reporting(run_context& rc, const model& m, cell& c) {
   // The cell's context is formatted only when a message needs it.
   bool context_set = false;
   auto set_context = [&] {
-    if (!context_set) rc.block_context = cell_context(c);
+    if (!context_set) rc.block_context = cell_context(m, c);
     context_set = true;
   };
   check_cell(
@@ -167,7 +168,7 @@ int check_bc_cells(run_context& rc, model& m) {
                                  std::make_reverse_iterator(m.cells.begin()),
                                  [](const cell& c) { return c.cell_active != 0; });
   if (last != std::make_reverse_iterator(m.cells.begin())) {
-    rc.block_context = cell_context(*last);
+    rc.block_context = cell_context(m, *last);
   }
   return 1;
 }
@@ -192,7 +193,7 @@ int check_bc_solution_types(run_context& rc, model& m) {
     const bc_face& x = c.faces()[0];
     counted(rc, format("Boundary solution type has been redefined from %s to %s\n\t%s",
                        solution_type_name(x.bc_old_solution_type),
-                       solution_type_name(x.bc_solution_type), cell_context(c).c_str()));
+                       solution_type_name(x.bc_solution_type), cell_context(m, c).c_str()));
   }
   return 1;
 }

@@ -33,12 +33,13 @@ int setup_active_cells(run_context& rc, model& m) {
       cell& c = m.cells[n];
       if (c.is_element == 1 && c.elt_active != 0) any = true;
       if (c.cell_active) continue;
+      const node_place p = place_of(m, n);
       for (std::size_t dk : {std::size_t{0}, nxy}) {
-        if (dk != 0 && c.iz == 0) continue;
+        if (dk != 0 && p.k == 0) continue;
         for (std::size_t dj : {std::size_t{0}, nx}) {
-          if (dj != 0 && c.iy == 0) continue;
+          if (dj != 0 && p.j == 0) continue;
           for (std::size_t di : {std::size_t{0}, std::size_t{1}}) {
-            if (di != 0 && c.ix == 0) continue;
+            if (di != 0 && p.i == 0) continue;
             const cell& e = m.cells[n - dk - dj - di];
             if (e.is_element == 1 && e.elt_active != 0) {
               c.cell_active = 1;
@@ -118,7 +119,7 @@ int check_elements(run_context& rc, model& m) {
       bool context_set = false;
       check_element(s, c, [&](int defined, const char* message) {
         if (defined) return;
-        if (!context_set) rc.block_context = element_context(c);
+        if (!context_set) rc.block_context = element_context(m, c);
         context_set = true;
         counted(rc, message);
       });
@@ -128,7 +129,7 @@ int check_elements(run_context& rc, model& m) {
   const auto last = std::find_if(std::make_reverse_iterator(m.cells.end()),
                                  std::make_reverse_iterator(m.cells.begin()), active_element_cell);
   if (last != std::make_reverse_iterator(m.cells.begin())) {
-    rc.block_context = element_context(*last);
+    rc.block_context = element_context(m, *last);
   }
   if (!s.flow_only && unequal && !s.cross_dispersion) {
     warning_msg(rc,

@@ -60,8 +60,8 @@ struct discarding_stream {
 long count_active_elements(const model& m) {
   long n = 0;
   for (std::size_t i = 0; i < m.cells.size(); ++i) {
-    const cell& c = m.cells[i];
-    if (c.ix < m.nx - 1 && c.iy < m.ny - 1 && c.iz < m.nz - 1 && c.elt_active != 0) ++n;
+    const node_place p = place_of(m, i);
+    if (p.i < m.nx - 1 && p.j < m.ny - 1 && p.k < m.nz - 1 && m.cells[i].elt_active != 0) ++n;
   }
   return n;
 }

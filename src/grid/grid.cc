@@ -209,30 +209,16 @@ void grid_setup(run_context& rc, model& m) {
   m.nz = m.grids[2].count_coord;
   const std::int64_t total =
       static_cast<std::int64_t>(m.nx) * m.ny * static_cast<std::int64_t>(m.nz);
-  const std::vector<double>& x = m.grids[0].coord;
-  const std::vector<double>& y = m.grids[1].coord;
-  const std::vector<double>& z = m.grids[2].coord;
   const std::size_t nx = static_cast<std::size_t>(m.nx);
   const std::size_t nxy = nx * static_cast<std::size_t>(m.ny);
-  // Each cell is given its position as it is constructed, while its record
-  // is still in the cache: one pass over the array, not two.
+  // A node's number, indices and coordinates follow from its place in the
+  // array and the axes (place_of); a cell is told only whether it is the
+  // lowest corner of an element.
   auto place = [&](cell& c, std::size_t n) {
     const int i = static_cast<int>(n % nx);
     const int j = static_cast<int>(n / nx % static_cast<std::size_t>(m.ny));
     const int k = static_cast<int>(n / nxy);
-    c.number = static_cast<int>(n);
-    c.ix = i;
-    c.iy = j;
-    c.iz = k;
-    c.x = x[i];
-    c.y = y[j];
-    c.z = z[k];
-    if (i < m.nx - 1 && j < m.ny - 1 && k < m.nz - 1) {
-      c.is_element = 1;
-      c.elt_x = (x[i] + x[i + 1]) * 0.5;
-      c.elt_y = (y[j] + y[j + 1]) * 0.5;
-      c.elt_z = (z[k] + z[k + 1]) * 0.5;
-    }
+    if (i < m.nx - 1 && j < m.ny - 1 && k < m.nz - 1) c.is_element = 1;
   };
   cell_array cells;
   try {

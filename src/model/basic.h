@@ -57,6 +57,11 @@ struct point2 {
   double x = 0;
   double y = 0;
 };
+struct point3 {
+  double x = 0;
+  double y = 0;
+  double z = 0;
+};
 // A plan-view polygon: a set of contours, each a list of vertices.
 using polygon = std::vector<std::vector<point2>>;
 

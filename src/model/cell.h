@@ -1,5 +1,7 @@
 // The record of one grid node (and of the element whose lowest corner it
-// is), with its boundary face slots and river pieces.
+// is), with its boundary face slots and river pieces. A node's number,
+// indices and coordinates are not in the record: they follow from its place
+// in the cell array and the axes (place_of in model/model.h).
 #pragma once
 
 #include <array>
@@ -81,14 +83,11 @@ using cell_flag = unsigned char;
 // One record per grid node; element values live in the cell of the
 // element's lowest corner.
 struct cell {
-  // The fields are grouped by the passes that read them (node position and
+  // The fields are grouped by the passes that read them (the node's
   // boundary state; the element's media; the print flags and the initial
   // conditions), each group without padding, so that a pass touches few
   // cache lines per node. Integers come before the one-byte flags, the
   // values after them.
-  int number = 0;
-  int ix = 0, iy = 0, iz = 0;
-  double x = 0, y = 0, z = 0;
   int cell_active = 0;
   int bc_type = UNDEFINED;
   std::vector<river_polygon> river_polygons;
@@ -106,7 +105,6 @@ struct cell {
   cell_flag alpha_vertical_defined = 0;
   cell_flag ic_head_defined = 0;
   cell_flag ic_solution_defined = 0;
-  double elt_x = 0, elt_y = 0, elt_z = 0;
   double porosity = 0;
   double kx = 0;
   double ky = 0;

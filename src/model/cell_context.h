@@ -3,13 +3,14 @@
 
 #include <string>
 
-#include "model/cell.h"
+#include "model/model.h"
 
 namespace dr {
 
 // "for cell %d (%d,%d,%d) (%g,%g,%g)." and the element form; both name the
 // node's number, indices and coordinates (for an element, its lowest corner).
-std::string cell_context(const cell& c);
-std::string element_context(const cell& c);
+// `c` is a cell of m.cells.
+std::string cell_context(const model& m, const cell& c);
+std::string element_context(const model& m, const cell& c);
 
 }  // namespace dr

@@ -3,6 +3,7 @@
 // the operations over them are free functions in the other source folders.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -244,6 +245,56 @@ struct model {
 
   model();
 };
+
+// Where a node is. Its number is its place in the cell array (the nodes in
+// order along x, then y, then z); its indices along the axes and its
+// coordinates follow from the number and the axes: no record holds them.
+struct node_place {
+  int number = 0;
+  int i = 0, j = 0, k = 0;
+  double x = 0, y = 0, z = 0;
+  point3 at() const { return point3{x, y, z}; }
+};
+
+// The number of a cell of m.cells.
+inline std::size_t node_number(const model& m, const cell& c) {
+  return static_cast<std::size_t>(&c - m.cells.data());
+}
+inline node_place place_of(const model& m, std::size_t n) {
+  node_place p;
+  const std::size_t nx = static_cast<std::size_t>(m.nx);
+  const std::size_t ny = static_cast<std::size_t>(m.ny);
+  p.number = static_cast<int>(n);
+  p.i = static_cast<int>(n % nx);
+  p.j = static_cast<int>(n / nx % ny);
+  p.k = static_cast<int>(n / nx / ny);
+  p.x = m.grids[0].coord[static_cast<std::size_t>(p.i)];
+  p.y = m.grids[1].coord[static_cast<std::size_t>(p.j)];
+  p.z = m.grids[2].coord[static_cast<std::size_t>(p.k)];
+  return p;
+}
+// The place of a cell of m.cells.
+inline node_place place_of(const model& m, const cell& c) {
+  return place_of(m, node_number(m, c));
+}
+// The z coordinate of node n (the layer's elevation).
+inline double node_z(const model& m, std::size_t n) {
+  const std::size_t nxy = static_cast<std::size_t>(m.nx) * static_cast<std::size_t>(m.ny);
+  return m.grids[2].coord[n / nxy];
+}
+inline double node_z(const model& m, const cell& c) { return node_z(m, node_number(m, c)); }
+
+// The centre of the element whose lowest corner is node (i, j, k).
+inline point3 element_centre(const model& m, int i, int j, int k) {
+  auto mid = [](const grid& g, int a) {
+    const std::size_t n = static_cast<std::size_t>(a);
+    return (g.coord[n] + g.coord[n + 1]) * 0.5;
+  };
+  return point3{mid(m.grids[0], i), mid(m.grids[1], j), mid(m.grids[2], k)};
+}
+inline point3 element_centre(const model& m, const node_place& p) {
+  return element_centre(m, p.i, p.j, p.k);
+}
 
 // The cell (control volume) of node i along axis g reaches halfway to the
 // nodes on either side, and ends at the node at either end of the axis.

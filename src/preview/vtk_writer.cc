@@ -163,20 +163,20 @@ std::string attribute_text(std::string_view s) {
 // below), as the data file places it.
 double leaky_elevation(const model& m, const cell& c, int face) {
   const bc_face& f = c.faces()[face];
-  if (face != 2) return c.z;
+  const node_place p = place_of(m, c);
+  if (face != 2) return p.z;
   if (!f.bc_thick_defined) return not_given;
   double side;
-  if (c.iz == 0) {
+  if (p.k == 0) {
     side = -1;
-  } else if (c.iz == m.nz - 1) {
+  } else if (p.k == m.nz - 1) {
     side = 1;
   } else {
-    const std::size_t nx = static_cast<std::size_t>(m.nx);
-    const cell& below = m.cells[static_cast<std::size_t>(c.ix) + static_cast<std::size_t>(c.iy) * nx +
-                                static_cast<std::size_t>(c.iz - 1) * nx * static_cast<std::size_t>(m.ny)];
+    const std::size_t nxy = static_cast<std::size_t>(m.nx) * static_cast<std::size_t>(m.ny);
+    const cell& below = m.cells[static_cast<std::size_t>(p.number) - nxy];
     side = below.cell_active ? 1 : -1;
   }
-  return c.z + side * f.bc_thick * m.units.leaky_thickness.input_to_si / m.units.vertical.input_to_si;
+  return p.z + side * f.bc_thick * m.units.leaky_thickness.input_to_si / m.units.vertical.input_to_si;
 }
 
 // A contour's vertices from its lowest (smallest x, then smallest y)
@@ -446,7 +446,7 @@ bool write_rivers_vtp(FILE* f, const model& m) {
            std::to_string(contours.size()) + "\">\n");
   out.text("      <CellData>\n");
   const std::size_t n = contours.size();
-  data_array(out, "Int32", "node", 1, n, [&](std::size_t i) { return contours[i].c->number; });
+  data_array(out, "Int32", "node", 1, n, [&](std::size_t i) { return static_cast<int>(node_number(m, *contours[i].c)); });
   data_array(out, "Int32", "river", 1, n, [&](std::size_t i) { return contours[i].piece->river; });
   data_array(out, "Int32", "river_number", 1, n, [&](std::size_t i) {
     const std::size_t r = static_cast<std::size_t>(contours[i].piece->river);
@@ -588,8 +588,8 @@ bool write_well_nodes_vtp(FILE* f, const model& m) {
 
   out.text("      <Points>\n");
   data_array(out, "Float64", nullptr, 3, 3 * n, [&](std::size_t i) {
-    const cell& c = node_of(i / 3);
-    return i % 3 == 0 ? c.x : i % 3 == 1 ? c.y : c.z;
+    const node_place p = place_of(m, node_of(i / 3));
+    return i % 3 == 0 ? p.x : i % 3 == 1 ? p.y : p.z;
   });
   out.text("      </Points>\n");
 

@@ -172,9 +172,8 @@ int allocate_wells(run_context& rc, model& m) {
         continue;
       }
       for (int kk = kb; kk <= kt; ++kk) {
-        const cell& c = m.cells[column + static_cast<std::size_t>(kk) * layer];
         const double z1 = cell_lower_face(m.grids[2], kk), z2 = cell_upper_face(m.grids[2], kk);
-        const double zn = c.z;
+        const double zn = m.grids[2].coord[static_cast<std::size_t>(kk)];
         const double lo = std::max(z1, bottom), hi = std::min(z2, top);
         // An interval that only touches the node's cell (it ends on the cell
         // boundary) does not reach the node: it must not wipe the lengths

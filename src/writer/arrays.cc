@@ -13,8 +13,8 @@ int write_value_list(run_context& rc, const double* values, double factor, int c
 }
 
 void write_grid_range(run_context& rc, const model& m, bool indent) {
-  const cell& first = m.cells.front();
-  const cell& last = m.cells.back();
+  const node_place first = place_of(m, 0);
+  const node_place last = place_of(m, m.cells.size() - 1);
   const double h = m.units.horizontal.input_to_si;
   const double v = m.units.vertical.input_to_si;
   if (indent) {

@@ -17,7 +17,8 @@ namespace {
 void point_range_line(data_buffer& out, const model& m, const cell& c) {
   const double h = m.units.horizontal.input_to_si;
   const double v = m.units.vertical.input_to_si;
-  const double values[6] = {c.x * h, c.x * h, c.y * h, c.y * h, c.z * v, c.z * v};
+  const node_place p = place_of(m, c);
+  const double values[6] = {p.x * h, p.x * h, p.y * h, p.y * h, p.z * v, p.z * v};
   out.text("     ", 5);
   for (int i = 0; i < 6; ++i) {
     if (i > 0) out.character(' ');
@@ -104,17 +105,17 @@ void write_flux_faces(run_context& rc, const model& m, const std::vector<int>& b
 
 // The elevation of the outer side of the leaky layer of one face.
 double leaky_elevation(const model& m, const cell& c, int face) {
-  const double z = c.z * m.units.vertical.input_to_si;
+  const node_place p = place_of(m, c);
+  const double z = p.z * m.units.vertical.input_to_si;
   if (face != 2) return z;
   double side;
-  if (c.iz == 0) {
+  if (p.k == 0) {
     side = -1;
-  } else if (c.iz == m.nz - 1) {
+  } else if (p.k == m.nz - 1) {
     side = 1;
   } else {
-    const std::size_t nx = static_cast<std::size_t>(m.nx);
-    const cell& below = m.cells[static_cast<std::size_t>(c.ix) + static_cast<std::size_t>(c.iy) * nx +
-                                static_cast<std::size_t>(c.iz - 1) * nx * static_cast<std::size_t>(m.ny)];
+    const std::size_t nxy = static_cast<std::size_t>(m.nx) * static_cast<std::size_t>(m.ny);
+    const cell& below = m.cells[static_cast<std::size_t>(p.number) - nxy];
     side = below.cell_active ? 1 : -1;
   }
   return z + side * c.faces()[2].bc_thick * m.units.leaky_thickness.input_to_si;

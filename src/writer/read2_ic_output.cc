@@ -65,7 +65,7 @@ int write_ic_records(run_context& rc, model& m) {
           continue;
         }
         const double pressure =
-            s.fluid_density * gravity * (c.ic_head * head_factor - c.z * vertical_factor);
+            s.fluid_density * gravity * (c.ic_head * head_factor - node_z(m, n) * vertical_factor);
         runs.value(pressure * 1.0);
       }
     });

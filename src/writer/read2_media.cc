@@ -52,18 +52,18 @@ void write_zone_lines(run_context& rc, const model& m) {
     for (std::size_t n = plan.begin(i); n < plan.end(i); ++n) {
       const cell& c = m.cells[n];
       if (!active_element(c)) continue;
-      const cell& top = m.cells[n + up];
+      const node_place c_at = place_of(m, n), top = place_of(m, n + up);
       char number[12];
       char* end = put_integer(number, ++zone_number);
       int digits = static_cast<int>(end - number);
       for (int pad = digits; pad < 7; ++pad) text.character(' ');
       text.text(number, static_cast<std::size_t>(digits));
-      xs.put(text, c.ix, c.x * fh);
-      xs.put(text, top.ix, top.x * fh);
-      ys.put(text, c.iy, c.y * fh);
-      ys.put(text, top.iy, top.y * fh);
-      zs.put(text, c.iz, c.z * fv);
-      zs.put(text, top.iz, top.z * fv);
+      xs.put(text, c_at.i, c_at.x * fh);
+      xs.put(text, top.i, top.x * fh);
+      ys.put(text, c_at.j, c_at.y * fh);
+      ys.put(text, top.j, top.y * fh);
+      zs.put(text, c_at.k, c_at.z * fv);
+      zs.put(text, top.k, top.z * fv);
       text.character('\n');
     }
   });

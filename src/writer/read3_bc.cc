@@ -67,7 +67,7 @@ void write_specified_values(run_context& rc, const model& m, const node_selectio
     const double density = m.s.fluid_density;
     write_node_doubles(rc, m, nodes, [&](const cell& c) {
       if (c.bc_type != SPECIFIED) return 0.0;
-      return density * 9.80665 * (c.faces()[0].bc_head * head - c.z * vertical);
+      return density * 9.80665 * (c.faces()[0].bc_head * head - node_z(m, c) * vertical);
     });
     std::fputs("END\n", f);
   }

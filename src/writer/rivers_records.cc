@@ -55,7 +55,7 @@ int write_river_leakage_records(run_context& rc, model& m) {
           (w * p.thickness + (1 - w) * q.thickness) * m.units.river_bed_thickness.input_to_si;
       const double leakance = kb / b * m.s.fluid_viscosity / weight;
       const double z = w * bottom_elevation(m, p) + (1 - w) * bottom_elevation(m, q);
-      put_record(rc, "%d %e %e %e\n", c.number + 1, rp.area * h * h, leakance, z);
+      put_record(rc, "%d %e %e %e\n", static_cast<int>(n) + 1, rp.area * h * h, leakance, z);
     }
   }
   std::fputs("END\n", f);

@@ -94,7 +94,7 @@ TEST(AccumulatePeriods, UnchangedListsLeaveTheCellsAsApplyingThemAgain) {
     EXPECT_EQ(kept.console.text(), full.console.text()) << period;
     if (period == 1) {
       for (const cell& c : kept.m.cells) {
-        if (c.ix == 4 && c.ic_exchange.i1 != -1) ++replaced_back;
+        if (place_of(kept.m, c).i == 4 && c.ic_exchange.i1 != -1) ++replaced_back;
       }
     }
   }

@@ -57,7 +57,8 @@ std::string slots_of(setup_run& r, int face, int type) {
   std::string s;
   for (const cell& c : r.d.m.cells) {
     if (c.faces()[face].bc_type == type) {
-      s += std::to_string(c.ix) + std::to_string(c.iy) + std::to_string(c.iz) + " ";
+      const node_place p = place_of(r.d.m, c);
+      s += std::to_string(p.i) + std::to_string(p.j) + std::to_string(p.k) + " ";
     }
   }
   return s;
@@ -261,7 +262,8 @@ TEST(BcSetup, LaterPeriodsChangeOnlyExistingBoundariesOfTheKind) {
   EXPECT_EQ(r.d.rc.input_error, 0);
   for (const cell& c : r.d.m.cells) {
     const bc_face& x = c.faces()[0];
-    if (c.ix == 0) {
+    const node_place p = place_of(r.d.m, c);
+    if (p.i == 0) {
       EXPECT_EQ(c.bc_type, SPECIFIED);
       EXPECT_EQ(x.bc_head, 50);
       EXPECT_EQ(x.bc_solution_type, UNDEFINED);
@@ -272,12 +274,12 @@ TEST(BcSetup, LaterPeriodsChangeOnlyExistingBoundariesOfTheKind) {
       EXPECT_EQ(x.bc_type, UNDEFINED);
       EXPECT_EQ(x.bc_solution_type, UNDEFINED);
     }
-    if (c.ix == 2 && c.iz == 2) {
+    if (p.i == 2 && p.k == 2) {
       EXPECT_EQ(c.bc_type, FLUX);
       EXPECT_EQ(c.faces()[2].bc_flux, 3);
       EXPECT_EQ(c.faces()[2].bc_solution_type, UNDEFINED);
       EXPECT_EQ(c.faces()[2].bc_solution.i1, 2);
-    } else if (c.ix != 0) {
+    } else if (p.i != 0) {
       EXPECT_EQ(c.bc_type, UNDEFINED);
       EXPECT_FALSE(c.faces()[2].bc_flux_defined);
     }
@@ -361,7 +363,7 @@ TEST(BcCheck, LeakyFaceMustLieOnTheEdgeOfTheActiveRegion) {
     std::string expected;
     if (!c.edge) {
       expected = std::string("ERROR: Cell is not next to inactive node in the ") +
-                 "XYZ"[b.face] + " direction for LEAKY_BC " + cell_context(n) + "\n";
+                 "XYZ"[b.face] + " direction for LEAKY_BC " + cell_context(r.d.m, n) + "\n";
     }
     EXPECT_EQ(r.console(), expected) << c.zone;
   }

@@ -7,9 +7,15 @@
 namespace dr {
 namespace {
 
-// Cells of a small grid, laid out as grid setup lays them out.
+// Cells of a small grid, laid out as grid setup lays them out (the axes
+// give the nodes' positions).
 void make_cells(model& m, std::vector<double> xs, std::vector<double> ys,
                 std::vector<double> zs) {
+  const std::vector<double>* axes[3] = {&xs, &ys, &zs};
+  for (int a = 0; a < 3; ++a) {
+    m.grids[a].coord = *axes[a];
+    m.grids[a].count_coord = static_cast<int>(axes[a]->size());
+  }
   m.nx = static_cast<int>(xs.size());
   m.ny = static_cast<int>(ys.size());
   m.nz = static_cast<int>(zs.size());
@@ -20,15 +26,7 @@ void make_cells(model& m, std::vector<double> xs, std::vector<double> ys,
     for (int j = 0; j < m.ny; ++j)
       for (int i = 0; i < m.nx; ++i, ++n) {
         cell& c = m.cells[static_cast<std::size_t>(n)];
-        c.number = n;
-        c.ix = i, c.iy = j, c.iz = k;
-        c.x = xs[i], c.y = ys[j], c.z = zs[k];
-        if (i < m.nx - 1 && j < m.ny - 1 && k < m.nz - 1) {
-          c.is_element = 1;
-          c.elt_x = (xs[i] + xs[i + 1]) * 0.5;
-          c.elt_y = (ys[j] + ys[j + 1]) * 0.5;
-          c.elt_z = (zs[k] + zs[k + 1]) * 0.5;
-        }
+        if (i < m.nx - 1 && j < m.ny - 1 && k < m.nz - 1) c.is_element = 1;
       }
 }
 
@@ -62,7 +60,7 @@ auto store_head = [](cell& c, const evaluated& v) {
 };
 
 TEST(PropertyValue, Forms) {
-  cell c;
+  point3 c;
   c.z = 5;
   double v = 0;
   ASSERT_TRUE(get_property_value(c, linear('z', 100, 0, 90, 10), 0, v));
@@ -89,7 +87,7 @@ TEST(PropertyMix, LinearFractions) {
     double f1;
   } const cases[] = {{2.5, 0.75}, {20, 0}, {-5, 1}, {0, 1}, {10, 0}};
   for (const auto& t : cases) {
-    cell c;
+    point3 c;
     c.z = t.z;
     mix x;
     ASSERT_TRUE(get_property_mix(c, linear('z', 1, 0, 2, 10), 0, x));
@@ -97,7 +95,7 @@ TEST(PropertyMix, LinearFractions) {
     EXPECT_EQ(x.i2, 2);
     EXPECT_DOUBLE_EQ(x.f1, t.f1) << t.z;
   }
-  cell c;
+  point3 c;
   mix x;
   ASSERT_TRUE(get_property_mix(c, linear('x', 4, 1, 5, 1), 0, x));
   EXPECT_EQ(x.f1, 1.0);

@@ -65,20 +65,21 @@ TEST(GridSetup, NumberingElementsAndControlVolumes) {
         const int n = i + j * 3 + k * 6;
         EXPECT_EQ(node_index(d.rc, d.m, i, j, k), n);
         const cell& c = d.m.cells[n];
-        EXPECT_EQ(c.number, n);
-        EXPECT_EQ(c.ix, i);
-        EXPECT_EQ(c.iy, j);
-        EXPECT_EQ(c.iz, k);
-        EXPECT_EQ(c.x, x[i]);
-        EXPECT_EQ(c.y, y[j]);
-        EXPECT_EQ(c.z, z[k]);
+        const node_place p = place_of(d.m, c);
+        EXPECT_EQ(p.number, n);
+        EXPECT_EQ(p.i, i);
+        EXPECT_EQ(p.j, j);
+        EXPECT_EQ(p.k, k);
+        EXPECT_EQ(p.x, x[i]);
+        EXPECT_EQ(p.y, y[j]);
+        EXPECT_EQ(p.z, z[k]);
         EXPECT_EQ(c.is_element, i < 2 && j < 1 && k < 1 ? 1 : 0) << n;
       }
     }
   }
-  EXPECT_EQ(d.m.cells[10].ix, 1);
-  EXPECT_EQ(d.m.cells[10].iy, 1);
-  EXPECT_EQ(d.m.cells[10].iz, 1);
+  EXPECT_EQ(place_of(d.m, 10).i, 1);
+  EXPECT_EQ(place_of(d.m, 10).j, 1);
+  EXPECT_EQ(place_of(d.m, 10).k, 1);
   // The middle node's control volume runs from midpoint to midpoint; on
   // the domain's faces it ends at the node.
   const zone mid = node_cell_zone(d.m, 1, 0, 0);
@@ -96,9 +97,10 @@ TEST(GridSetup, NumberingElementsAndControlVolumes) {
   EXPECT_EQ(last.z1, 1);
   EXPECT_EQ(last.z2, 2);
   // Element centres.
-  EXPECT_EQ(d.m.cells[1].elt_x, 20);
-  EXPECT_EQ(d.m.cells[1].elt_y, 2);
-  EXPECT_EQ(d.m.cells[1].elt_z, 1);
+  const point3 centre = element_centre(d.m, place_of(d.m, 1));
+  EXPECT_EQ(centre.x, 20);
+  EXPECT_EQ(centre.y, 2);
+  EXPECT_EQ(centre.z, 1);
   EXPECT_DOUBLE_EQ(d.m.grids[0].eps, 1e-5);
   // Cells keep their defaults otherwise.
   EXPECT_EQ(d.m.cells[4].bc_type, UNDEFINED);
@@ -128,8 +130,9 @@ TEST(GridSetup, OneNodeAxisHasNoElements) {
   EXPECT_TRUE(d.m.grids[2].elt_centroid.empty());
   for (const cell& c : d.m.cells) {
     EXPECT_EQ(c.is_element, 0);
-    EXPECT_EQ(node_cell_zone(d.m, c.ix, c.iy, c.iz).z1, 5);
-    EXPECT_EQ(node_cell_zone(d.m, c.ix, c.iy, c.iz).z2, 5);
+    const node_place p = place_of(d.m, c);
+    EXPECT_EQ(node_cell_zone(d.m, p.i, p.j, p.k).z1, 5);
+    EXPECT_EQ(node_cell_zone(d.m, p.i, p.j, p.k).z2, 5);
   }
 }
 

@@ -63,16 +63,16 @@ TEST(Parts, TheFirstFailureInPartOrderReachesTheCaller) {
 TEST(CellArray, CreatedInPartsEveryRecordIsInitialised) {
   cell_array cells;
   const std::size_t count = 3 * min_part_items + 17;
-  cells.create(count, [](cell& c, std::size_t n) { c.number = static_cast<int>(n); });
+  cells.create(count, [](cell& c, std::size_t n) { c.print_chem = static_cast<int>(n); });
   ASSERT_EQ(cells.size(), count);
   for (std::size_t n = 0; n < count; ++n) {
-    ASSERT_EQ(cells[n].number, static_cast<int>(n));
+    ASSERT_EQ(cells[n].print_chem, static_cast<int>(n));
     ASSERT_EQ(cells[n].bc_type, UNDEFINED);  // defaults of the record
     ASSERT_EQ(cells[n].elt_active, 1);
   }
   cells.resize(2);
   ASSERT_EQ(cells.size(), 2u);
-  EXPECT_EQ(cells.back().number, 1);
+  EXPECT_EQ(cells.back().print_chem, 1);
   cell_array moved = std::move(cells);
   EXPECT_TRUE(cells.empty());
   EXPECT_EQ(moved.size(), 2u);

@@ -185,7 +185,7 @@ model small_grid() {
   set_axis(m, 2, {0, 2}, 1);
   build_cells(m);
   for (cell& c : m.cells) {
-    c.ic_head = 100 + c.number;
+    c.ic_head = 100 + static_cast<double>(node_number(m, c));
     c.ic_head_defined = 1;
     c.ic_solution = {1, 2, 0.25};
     c.ic_solution_defined = 1;

@@ -305,7 +305,9 @@ void set_element_kx(model& m, const std::vector<double>& values) {
   test::set_axis(m, 1, {0, 1}, 0);
   test::set_axis(m, 2, {0, 1}, 0);
   test::build_cells(m);
-  for (cell& c : m.cells) c.kx = c.is_element ? values[static_cast<std::size_t>(c.ix)] : 99.0;
+  for (cell& c : m.cells) {
+    c.kx = c.is_element ? values[static_cast<std::size_t>(place_of(m, c).i)] : 99.0;
+  }
 }
 
 TEST(ElementDoubles, GridOfThreeByTwoByTwoHasTwoEntries) {

@@ -109,7 +109,7 @@ TEST(IcRecords, FreeSurfaceFlowOnlyStopsAfterTheSolutionComment) {
   d.m.s.flow_only = true;
   d.m.s.fluid_density = 998.2;
   d.m.units.head.input_to_si = 1;
-  for (cell& c : d.m.cells) c.ic_head = c.z;  // pressure 0 everywhere
+  for (cell& c : d.m.cells) c.ic_head = node_z(d.m, c);  // pressure 0 everywhere
   write_ic_records(d.rc, d.m);
   EXPECT_EQ(d.data.text(), ic_opening + "f\n" + ic_pressure_comments + range +
                                "     0. 4\n     12*0.000000000000e+00  \nEND\n" +

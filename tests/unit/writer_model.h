@@ -20,8 +20,9 @@ inline void set_axis(model& m, int a, std::vector<double> coord, int uniform) {
 
 inline void set_undefined_axis(model& m, int a) { set_axis(m, a, {0.0, 1.0}, UNDEFINED); }
 
-// Counts and cells from the three axes: numbers, indices, coordinates,
-// elements on every lowest corner, every node active.
+// Counts and cells from the three axes (which give the nodes' numbers,
+// indices and coordinates): elements on every lowest corner, every node
+// active.
 inline void build_cells(model& m) {
   m.nx = m.grids[0].count_coord;
   m.ny = m.grids[1].count_coord;
@@ -33,11 +34,6 @@ inline void build_cells(model& m) {
     for (int j = 0; j < m.ny; ++j)
       for (int i = 0; i < m.nx; ++i, ++n) {
         cell& c = m.cells[static_cast<std::size_t>(n)];
-        c.number = n;
-        c.ix = i, c.iy = j, c.iz = k;
-        c.x = m.grids[0].coord[static_cast<std::size_t>(i)];
-        c.y = m.grids[1].coord[static_cast<std::size_t>(j)];
-        c.z = m.grids[2].coord[static_cast<std::size_t>(k)];
         c.is_element = (i < m.nx - 1 && j < m.ny - 1 && k < m.nz - 1) ? 1 : 0;
         c.cell_active = 1;
       }
