@@ -430,7 +430,7 @@ void copy_first_period(const model& m, py::dict& out) {
 
   py::list pieces;
   for (const cell& c : m.cells) {
-    for (const dr::river_polygon& rp : c.river_polygons) {
+    for (const dr::river_polygon& rp : c.river_polygons()) {
       py::dict d;
       d["node"] = static_cast<int>(dr::node_number(m, c));
       d["river"] = rp.river;

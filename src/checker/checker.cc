@@ -132,7 +132,7 @@ period_summary summarize_period(const run_context& rc, const model& m) {
     s.wells.push_back({w.number, w.line, static_cast<long>(w.well_cells.size())});
   }
   for (std::size_t i = 0; i < m.cells.size(); ++i) {
-    s.river_pieces += static_cast<long>(m.cells[i].river_polygons.size());
+    s.river_pieces += static_cast<long>(m.cells[i].river_polygons().size());
   }
   if (rc.simulation_period == 0) {
     run_context quiet;

@@ -42,39 +42,45 @@ struct river_polygon {
 // The three face slots of a node (x, y, z).
 using bc_face_slots = std::array<bc_face, 3>;
 
-// The face slots of one node, held apart from the node's record: few nodes
-// carry a boundary, so a node without one holds only a null pointer and
-// reads the empty slots shared by all. Copies are deep.
-class bc_face_store {
+// What few nodes carry, held apart from the records: the boundary face
+// slots and the river pieces.
+struct node_extras {
+  bc_face_slots faces{};
+  std::vector<river_polygon> river_polygons;
+};
+
+// The extras of one node: a node without any holds only a null pointer and
+// reads the empty extras shared by all. Copies are deep.
+class node_extras_store {
  public:
-  bc_face_store() = default;
-  bc_face_store(const bc_face_store& other)
-      : slots_(other.slots_ ? std::make_unique<bc_face_slots>(*other.slots_) : nullptr) {}
-  bc_face_store& operator=(const bc_face_store& other) {
+  node_extras_store() = default;
+  node_extras_store(const node_extras_store& other)
+      : extras_(other.extras_ ? std::make_unique<node_extras>(*other.extras_) : nullptr) {}
+  node_extras_store& operator=(const node_extras_store& other) {
     if (this != &other) {
-      slots_ = other.slots_ ? std::make_unique<bc_face_slots>(*other.slots_) : nullptr;
+      extras_ = other.extras_ ? std::make_unique<node_extras>(*other.extras_) : nullptr;
     }
     return *this;
   }
-  bc_face_store(bc_face_store&&) noexcept = default;
-  bc_face_store& operator=(bc_face_store&&) noexcept = default;
-  ~bc_face_store() = default;
+  node_extras_store(node_extras_store&&) noexcept = default;
+  node_extras_store& operator=(node_extras_store&&) noexcept = default;
+  ~node_extras_store() = default;
 
-  // The slots; the empty ones while none has been written.
-  const bc_face_slots& get() const { return slots_ ? *slots_ : empty(); }
-  // The slots for writing, made (empty) on first use.
-  bc_face_slots& edit() {
-    if (!slots_) slots_ = std::make_unique<bc_face_slots>();
-    return *slots_;
+  // The extras; the empty ones while none has been written.
+  const node_extras& get() const { return extras_ ? *extras_ : empty(); }
+  // The extras for writing, made (empty) on first use.
+  node_extras& edit() {
+    if (!extras_) extras_ = std::make_unique<node_extras>();
+    return *extras_;
   }
-  bool present() const { return slots_ != nullptr; }
+  bool present() const { return extras_ != nullptr; }
 
  private:
-  static const bc_face_slots& empty() {
-    static const bc_face_slots none{};
+  static const node_extras& empty() {
+    static const node_extras none{};
     return none;
   }
-  std::unique_ptr<bc_face_slots> slots_;
+  std::unique_ptr<node_extras> extras_;
 };
 
 // A yes/no field of the record (1 or 0), one byte.
@@ -90,8 +96,7 @@ struct cell {
   // values after them.
   int cell_active = 0;
   int bc_type = UNDEFINED;
-  std::vector<river_polygon> river_polygons;
-  bc_face_store bc_faces_;  // see faces()
+  node_extras_store extras_;  // see faces() and river_polygons()
   int elt_active = 1;
   cell_flag is_element = 0;
   cell_flag elt_active_defined = 1;
@@ -134,12 +139,17 @@ struct cell {
 
   // The boundary face slots (x, y, z) of the node, for reading: all
   // undefined while none has been written.
-  const bc_face_slots& faces() const { return bc_faces_.get(); }
+  const bc_face_slots& faces() const { return extras_.get().faces; }
   // The face slots for writing (made on first use; a cell is written by
   // one thread at a time, see base/parallel.h).
-  bc_face_slots& edit_faces() { return bc_faces_.edit(); }
-  // Whether any face slot has been written.
-  bool has_faces() const { return bc_faces_.present(); }
+  bc_face_slots& edit_faces() { return extras_.edit().faces; }
+  // The river pieces inside the node's cell, for reading and for writing.
+  const std::vector<river_polygon>& river_polygons() const {
+    return extras_.get().river_polygons;
+  }
+  std::vector<river_polygon>& edit_river_polygons() { return extras_.edit().river_polygons; }
+  // Whether any face slot or river piece has been written.
+  bool has_extras() const { return extras_.present(); }
 };
 
 }  // namespace dr

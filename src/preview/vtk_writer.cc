@@ -221,7 +221,7 @@ node_boundary boundary_of(const cell& c) {
       b.face_kind[d] = face_leaky;
     }
   }
-  b.river = !c.river_polygons.empty() && c.faces()[2].bc_type != LEAKY;
+  b.river = !c.river_polygons().empty() && c.faces()[2].bc_type != LEAKY;
   return b;
 }
 
@@ -426,9 +426,9 @@ bool write_rivers_vtp(FILE* f, const model& m) {
   std::vector<piece_contour> contours;
   std::size_t points = 0;
   for (const cell& c : m.cells) {
-    if (c.river_polygons.empty()) continue;
+    if (c.river_polygons().empty()) continue;
     const bool leakage = boundary_of(c).river;
-    for (const river_polygon& rp : c.river_polygons) {
+    for (const river_polygon& rp : c.river_polygons()) {
       const piece_values values = values_of(m, rp);
       for (const std::vector<point2>& contour : rp.poly) {
         if (contour.size() < 3) continue;  // no polygon

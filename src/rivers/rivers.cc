@@ -382,7 +382,7 @@ int assign_rivers_to_cells(run_context& rc, model& m) {
           polygon piece = polygon_intersection(frame, segment, rect);
           if (piece.empty()) continue;
           if (piece[0].size() > 10) std::fputs("Huhnn?\n", rc.console);
-          if (c.river_polygons.empty()) {
+          if (c.river_polygons().empty()) {
             touched.push_back(static_cast<std::size_t>(i + j * m.nx + k * m.nx * m.ny));
           }
           // The pieces stay until the run ends: a river that would cut
@@ -394,7 +394,7 @@ int assign_rivers_to_cells(run_context& rc, model& m) {
           rp.poly = std::move(piece);
           rp.river = static_cast<int>(ri);
           rp.point = s;
-          c.river_polygons.push_back(std::move(rp));
+          c.edit_river_polygons().push_back(std::move(rp));
         }
       }
     }
@@ -404,7 +404,7 @@ int assign_rivers_to_cells(run_context& rc, model& m) {
   // A piece is compared with up to all earlier pieces of its cell, and
   // differenced with up to the limit of near pieces.
   auto work = [&](std::size_t index) {
-    const std::size_t n = m.cells[index].river_polygons.size();
+    const std::size_t n = m.cells[index].river_polygons().size();
     return n * std::min(n, overlap_limits{}.near_pieces + 1);
   };
   std::size_t total = 0;
@@ -420,7 +420,7 @@ int assign_rivers_to_cells(run_context& rc, model& m) {
   }
   run_parts(parts, parts, [&](unsigned, std::size_t begin, std::size_t end) {
     for (std::size_t t = first[begin]; t < first[end]; ++t) {
-      std::vector<river_polygon>& pieces = m.cells[touched[t]].river_polygons;
+      std::vector<river_polygon>& pieces = m.cells[touched[t]].edit_river_polygons();
       cut_overlaps(frame, pieces);
       for (river_polygon& rp : pieces) {
         const river& r = m.rivers[static_cast<std::size_t>(rp.river)];

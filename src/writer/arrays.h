@@ -165,6 +165,11 @@ class text_block {
     pos_ = 0;
     nonfinite_ = 0;
   }
+  // The memory beyond the text given back (for a block held until later).
+  void trim() {
+    text_.resize(pos_);
+    text_.shrink_to_fit();
+  }
   std::size_t size() const { return pos_; }
 
  private:
@@ -617,6 +622,9 @@ std::array<text_chain, sizeof...(Lanes) - 1> write_runs(Out& out, std::size_t co
       (std::get<L>(runs[i]).replay(std::get<L>(encoders)), ...);
     }(each);
     runs[i] = run_lists{};  // formatted: its memory goes back
+    // The other arrays' blocks are held until the first array is written:
+    // they keep only their text (a block grows by doubling).
+    for (text_chain& chain : rest) chain.blocks[i + 1].trim();
   });
   // The last run of every array: the first one's to `out`.
   text_block last_text;

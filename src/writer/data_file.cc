@@ -45,8 +45,8 @@ void count_and_list(model& m, bool lists) {
         if (face.bc_type == FLUX) ++r.nfbc;
         if (face.bc_type == LEAKY) ++r.nlbc;
       }
-      if (!c.river_polygons.empty() && c.faces()[2].bc_type != LEAKY) {
-        r.nrbc += static_cast<int>(c.river_polygons.size());
+      if (!c.river_polygons().empty() && c.faces()[2].bc_type != LEAKY) {
+        r.nrbc += static_cast<int>(c.river_polygons().size());
       }
     }
     return r;

@@ -45,7 +45,7 @@ int write_river_leakage_records(run_context& rc, model& m) {
   for (std::size_t n = top_layer_start(m); n < m.cells.size(); ++n) {
     const cell& c = m.cells[n];
     if (!has_river_leakage(c)) continue;
-    for (const river_polygon& rp : c.river_polygons) {
+    for (const river_polygon& rp : c.river_polygons()) {
       const river& r = m.rivers[static_cast<std::size_t>(rp.river)];
       const river_point& p = r.points[static_cast<std::size_t>(rp.point)];
       const river_point& q = r.points[static_cast<std::size_t>(rp.point + 1)];
@@ -79,7 +79,7 @@ int write_transient_rivers(run_context& rc, model& m) {
   for (std::size_t n = top_layer_start(m); n < m.cells.size(); ++n) {
     const cell& c = m.cells[n];
     if (!has_river_leakage(c)) continue;
-    for (const river_polygon& rp : c.river_polygons) {
+    for (const river_polygon& rp : c.river_polygons()) {
       ++segment;  // unwritten segments keep their number
       const river& r = m.rivers[static_cast<std::size_t>(rp.river)];
       const river_point& p = r.points[static_cast<std::size_t>(rp.point)];

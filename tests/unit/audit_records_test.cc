@@ -79,7 +79,7 @@ TEST(AuditTransientConditions, BlocksReadWithoutBoundariesOfTheirKind) {
     // A river piece on an inactive node and leaky and flux faces on a
     // specified-value node: none of them is a boundary of the data file.
     d.m.cells[0].cell_active = 0;
-    d.m.cells[0].river_polygons.resize(1);
+    d.m.cells[0].edit_river_polygons().resize(1);
     d.m.cells[1].bc_type = SPECIFIED;
     d.m.cells[1].edit_faces()[0].bc_type = SPECIFIED;
     d.m.cells[1].edit_faces()[1].bc_type = FLUX;

@@ -80,15 +80,15 @@ TEST(CellArray, CreatedInPartsEveryRecordIsInitialised) {
   EXPECT_TRUE(moved.empty());
 }
 
-// The face slots live apart from the records: a node reads undefined slots
-// until one is written, the slots of each node are its own (written from
-// several parts at once, and deep-copied with the cell), and they survive
-// a resize.
+// The face slots and river pieces live apart from the records: a node
+// reads undefined slots and no pieces until one is written, the extras of
+// each node are its own (written from several parts at once, and
+// deep-copied with the cell), and they survive a resize.
 TEST(CellArray, FaceSlotsBelongToTheirNode) {
   cell_array cells;
   const std::size_t count = 3 * min_part_items + 17;
   cells.create(count, [](cell&, std::size_t) {});
-  EXPECT_FALSE(cells[5].has_faces());
+  EXPECT_FALSE(cells[5].has_extras());
   EXPECT_EQ(cells[5].faces()[2].bc_type, UNDEFINED);
   EXPECT_FALSE(cells[5].faces()[0].bc_head_defined);
   for_each_part(count, [&](unsigned, std::size_t begin, std::size_t end) {
@@ -97,7 +97,7 @@ TEST(CellArray, FaceSlotsBelongToTheirNode) {
     }
   });
   for (std::size_t n = 0; n < count; ++n) {
-    ASSERT_EQ(cells[n].has_faces(), n % 3 == 0) << n;
+    ASSERT_EQ(cells[n].has_extras(), n % 3 == 0) << n;
     if (n % 3 == 0) {
       ASSERT_EQ(cells[n].faces()[n % 3].bc_head, static_cast<double>(n));
     }
@@ -112,7 +112,15 @@ TEST(CellArray, FaceSlotsBelongToTheirNode) {
   cells.resize(7);
   EXPECT_EQ(cells[6].faces()[0].bc_head, 6.0);
   EXPECT_EQ(cells[4].faces()[0].bc_type, FLUX);
-  EXPECT_FALSE(cells[5].has_faces());
+  EXPECT_FALSE(cells[5].has_extras());
+  // The river pieces live with the face slots: writing either keeps the other.
+  cells[4].edit_river_polygons().resize(2);
+  EXPECT_EQ(cells[4].faces()[0].bc_type, FLUX);
+  EXPECT_TRUE(copy.river_polygons().empty());
+  cells[5].edit_river_polygons().resize(1);
+  EXPECT_EQ(cells[5].faces()[0].bc_type, UNDEFINED);
+  cells[5].edit_faces()[1].bc_type = LEAKY;
+  EXPECT_EQ(cells[5].river_polygons().size(), 1u);
   cells.assign(3, copy);
   for (cell& c : cells) EXPECT_EQ(c.faces()[0].bc_type, LEAKY);
   cells[0].edit_faces()[0].bc_type = SPECIFIED;

@@ -311,16 +311,16 @@ TEST(PreviewGrid, BoundaryKindsMasksAndValues) {
   m.cells[8].bc_type = LEAKY;
   face(8, 2) = {LEAKY, ASSOCIATED, UNDEFINED, true, false, true, true, false,
                 11, 0, 0.1, 2, {}};
-  m.cells[8].river_polygons.resize(1);
+  m.cells[8].edit_river_polygons().resize(1);
   // 2: leaky z face on the bottom layer: below the node, at 0 - 1 m (2
   // vertical units) = -2.
   m.cells[2].bc_type = LEAKY;
   face(2, 2) = {LEAKY, ASSOCIATED, UNDEFINED, false, false, true, true, false,
                 0, 0, 0.1, 1, {}};
   // 10: river and flux; 11: river only; 5: inactive, with a flux face.
-  m.cells[10].river_polygons.resize(2);
+  m.cells[10].edit_river_polygons().resize(2);
   face(10, 2).bc_type = FLUX;  // flux not given: NaN
-  m.cells[11].river_polygons.resize(1);
+  m.cells[11].edit_river_polygons().resize(1);
   m.cells[5].cell_active = 0;
   m.cells[5].bc_type = FLUX;
   face(5, 0).bc_type = FLUX, face(5, 0).bc_flux = 1, face(5, 0).bc_flux_defined = true;
@@ -435,13 +435,13 @@ TEST(PreviewRivers, PiecesAsPolygonsWithTheirValues) {
   river_polygon a;
   a.poly = {{{15, 15}, {15, 5}, {5, 5}, {5, 15}}};
   a.area = 100, a.river = 0, a.point = 1, a.w = 0.25;
-  m.cells[13].river_polygons.push_back(a);
+  m.cells[13].edit_river_polygons().push_back(a);
   // Node 12, river 1 (no number): a triangle and a contour of two vertices,
   // which is no polygon and is left out.
   river_polygon b;
   b.poly = {{{0, 0}, {5, 0}, {0, 5}}, {{1, 1}, {2, 2}}};
   b.area = 12.5, b.river = 1, b.point = 0, b.w = 0.875;
-  m.cells[12].river_polygons.push_back(b);
+  m.cells[12].edit_river_polygons().push_back(b);
 
   auto root = write_and_parse(write_rivers_vtp, m);
   ASSERT_NE(root, nullptr);
@@ -546,14 +546,14 @@ TEST(PreviewRivers, PieceValuesInterpolatedBetweenItsPoints) {
   river_polygon a;
   a.poly = {{{10, 10}, {15, 10}, {15, 15}}};
   a.area = 12.5, a.river = 0, a.point = 0, a.w = 0.25;
-  m.cells[13].river_polygons.push_back(a);
+  m.cells[13].edit_river_polygons().push_back(a);
   river_polygon b = a;
   b.point = 1, b.w = 0.5;
-  m.cells[14].river_polygons.push_back(b);
+  m.cells[14].edit_river_polygons().push_back(b);
   (void)p2;
   // Node 16 is a specified-value node: its piece gives no leakage.
   river_polygon c = a;
-  m.cells[16].river_polygons.push_back(c);
+  m.cells[16].edit_river_polygons().push_back(c);
   m.cells[16].bc_type = SPECIFIED;
 
   auto root = write_and_parse(write_rivers_vtp, m);

@@ -132,11 +132,11 @@ struct river_model {
   const std::vector<river_polygon>& top(int i, int j) const {
     const model& m = d.m;
     return m.cells[static_cast<std::size_t>(i + j * m.nx + (m.nz - 1) * m.nx * m.ny)]
-        .river_polygons;
+        .river_polygons();
   }
   int count_pieces() const {
     int n = 0;
-    for (const cell& c : d.m.cells) n += static_cast<int>(c.river_polygons.size());
+    for (const cell& c : d.m.cells) n += static_cast<int>(c.river_polygons().size());
     return n;
   }
   test::deck d;
@@ -182,7 +182,7 @@ TEST(RiverSetup, EveryMessageOfCompleteAndCheck) {
             "ERROR: Top of river bottom not defined for river point 2 of river 1.\n"
             "ERROR: Two rivers have the same identifying number. Sequence number 2 Creek and "
             "sequence number 3 Brook.\n");
-  for (const cell& c : d.m.cells) EXPECT_TRUE(c.river_polygons.empty());  // no geometry
+  for (const cell& c : d.m.cells) EXPECT_TRUE(c.river_polygons().empty());  // no geometry
   EXPECT_EQ(d.m.rivers[2].state, river_state::fresh);
   EXPECT_TRUE(d.m.rivers[1].points[0].update);
 }
@@ -291,7 +291,7 @@ TEST(RiverSetup, DiagonalRiverOverManyCellsKeepsItsArea) {
   ASSERT_EQ(setup_rivers(t.d.rc, t.d.m), 1);
   double total = 0;
   for (const cell& c : t.d.m.cells) {
-    for (const river_polygon& p : c.river_polygons) {
+    for (const river_polygon& p : c.river_polygons()) {
       EXPECT_GT(p.area, 0);
       total += p.area;
     }
@@ -329,7 +329,7 @@ TEST(RiverSetup, PiecesOfWindingRiversTileTheirUnionInsideTheGrid) {
   ASSERT_EQ(setup_rivers(t.d.rc, t.d.m), 1) << t.d.console.text();
   double total = 0;
   for (const cell& c : t.d.m.cells) {
-    for (const river_polygon& p : c.river_polygons) {
+    for (const river_polygon& p : c.river_polygons()) {
       EXPECT_GT(p.area, 0);
       EXPECT_GE(p.w, 0);
       EXPECT_LE(p.w, 1);

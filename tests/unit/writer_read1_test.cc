@@ -255,7 +255,7 @@ TEST(BoundaryCounts, ActiveNodesOnlyAndSpecifiedNodesHideTheirFaces) {
   // Node 0: specified, with a flux face and a river segment besides.
   c[0].bc_type = SPECIFIED;
   c[0].edit_faces()[0].bc_type = FLUX;
-  c[0].river_polygons.resize(1);
+  c[0].edit_river_polygons().resize(1);
   // Node 1: flux on x and z.
   c[1].bc_type = FLUX;
   c[1].edit_faces()[0].bc_type = FLUX;
@@ -263,24 +263,24 @@ TEST(BoundaryCounts, ActiveNodesOnlyAndSpecifiedNodesHideTheirFaces) {
   // Node 2: leaky on y and z; its two river segments are not counted.
   c[2].edit_faces()[1].bc_type = LEAKY;
   c[2].edit_faces()[2].bc_type = LEAKY;
-  c[2].river_polygons.resize(2);
+  c[2].edit_river_polygons().resize(2);
   // Node 3: leaky on x and three river segments.
   c[3].edit_faces()[0].bc_type = LEAKY;
-  c[3].river_polygons.resize(3);
+  c[3].edit_river_polygons().resize(3);
   // Node 4: flux and leaky faces beside its river segment.
   c[4].edit_faces()[1].bc_type = FLUX;
   c[4].edit_faces()[0].bc_type = LEAKY;
-  c[4].river_polygons.resize(1);
+  c[4].edit_river_polygons().resize(1);
   // Node 5: inactive, with everything.
   c[5].cell_active = 0;
   c[5].bc_type = SPECIFIED;
   c[5].edit_faces()[0].bc_type = FLUX;
   c[5].edit_faces()[1].bc_type = LEAKY;
-  c[5].river_polygons.resize(4);
+  c[5].edit_river_polygons().resize(4);
   // Node 6: inactive, not specified.
   c[6].cell_active = 0;
   c[6].edit_faces()[0].bc_type = FLUX;
-  c[6].river_polygons.resize(4);
+  c[6].edit_river_polygons().resize(4);
   // Node 7: specified.
   c[7].bc_type = SPECIFIED;
   count_boundary_conditions(d.m);
