@@ -216,17 +216,17 @@ void copy_first_period(const model& m, py::dict& out) {
   struct element_field {
     const char* name;
     double cell::*value;
-    dr::cell_flag cell::*defined;
+    dr::cell_flag defined;
   };
   static const element_field element_fields[] = {
-      {"kx", &cell::kx, &cell::kx_defined},
-      {"ky", &cell::ky, &cell::ky_defined},
-      {"kz", &cell::kz, &cell::kz_defined},
-      {"porosity", &cell::porosity, &cell::porosity_defined},
-      {"specific_storage", &cell::storage, &cell::storage_defined},
-      {"longitudinal_dispersivity", &cell::alpha_long, &cell::alpha_long_defined},
-      {"horizontal_dispersivity", &cell::alpha_horizontal, &cell::alpha_horizontal_defined},
-      {"vertical_dispersivity", &cell::alpha_vertical, &cell::alpha_vertical_defined},
+      {"kx", &cell::kx, dr::cell_flag::kx_defined},
+      {"ky", &cell::ky, dr::cell_flag::ky_defined},
+      {"kz", &cell::kz, dr::cell_flag::kz_defined},
+      {"porosity", &cell::porosity, dr::cell_flag::porosity_defined},
+      {"specific_storage", &cell::storage, dr::cell_flag::storage_defined},
+      {"longitudinal_dispersivity", &cell::alpha_long, dr::cell_flag::alpha_long_defined},
+      {"horizontal_dispersivity", &cell::alpha_horizontal, dr::cell_flag::alpha_horizontal_defined},
+      {"vertical_dispersivity", &cell::alpha_vertical, dr::cell_flag::alpha_vertical_defined},
   };
   constexpr std::size_t element_count = sizeof element_fields / sizeof element_fields[0];
   py::array_t<bool> active = element_array(bool{});
@@ -244,23 +244,23 @@ void copy_first_period(const model& m, py::dict& out) {
   struct kind {
     const char* name;
     dr::mix cell::*field;
-    dr::cell_flag cell::*defined;
+    dr::cell_flag defined;
   };
   static const kind kinds[] = {
-      {"solution", &cell::ic_solution, &cell::ic_solution_defined},
-      {"equilibrium_phases", &cell::ic_equilibrium_phases, &cell::ic_equilibrium_phases_defined},
-      {"exchange", &cell::ic_exchange, &cell::ic_exchange_defined},
-      {"surface", &cell::ic_surface, &cell::ic_surface_defined},
-      {"gas_phase", &cell::ic_gas_phase, &cell::ic_gas_phase_defined},
-      {"solid_solutions", &cell::ic_solid_solutions, &cell::ic_solid_solutions_defined},
-      {"kinetics", &cell::ic_kinetics, &cell::ic_kinetics_defined},
+      {"solution", &cell::ic_solution, dr::cell_flag::ic_solution_defined},
+      {"equilibrium_phases", &cell::ic_equilibrium_phases, dr::cell_flag::ic_equilibrium_phases_defined},
+      {"exchange", &cell::ic_exchange, dr::cell_flag::ic_exchange_defined},
+      {"surface", &cell::ic_surface, dr::cell_flag::ic_surface_defined},
+      {"gas_phase", &cell::ic_gas_phase, dr::cell_flag::ic_gas_phase_defined},
+      {"solid_solutions", &cell::ic_solid_solutions, dr::cell_flag::ic_solid_solutions_defined},
+      {"kinetics", &cell::ic_kinetics, dr::cell_flag::ic_kinetics_defined},
   };
   constexpr std::size_t kind_count = sizeof kinds / sizeof kinds[0];
   bool given[kind_count] = {};
   std::size_t found = 0;
   for (const cell& c : m.cells) {
     for (std::size_t k = 0; k < kind_count; ++k) {
-      if (!given[k] && c.*kinds[k].defined) {
+      if (!given[k] && dr::flag(c, kinds[k].defined)) {
         given[k] = true;
         ++found;
       }
@@ -322,7 +322,7 @@ void copy_first_period(const model& m, py::dict& out) {
       t.print_chem[n] = c.print_chem != 0;
       t.print_xyz[n] = c.print_xyz != 0;
       for (std::size_t k = 0; k < mixes.size(); ++k) {
-        const bool defined = c.*(mixes[k].k->defined) != 0;
+        const bool defined = dr::flag(c, mixes[k].k->defined);
         const dr::mix& v = c.*(mixes[k].k->field);
         t.i1[k][n] = defined ? v.i1 : -1;
         t.i2[k][n] = defined ? v.i2 : -1;
@@ -333,7 +333,7 @@ void copy_first_period(const model& m, py::dict& out) {
         const std::size_t q = i + j * ex + k * ex * ey;
         t.active[q] = c.elt_active != 0;
         for (std::size_t f = 0; f < element_count; ++f) {
-          t.element[f][q] = defined_or_nan(c.*element_fields[f].value, c.*element_fields[f].defined);
+          t.element[f][q] = defined_or_nan(c.*element_fields[f].value, dr::flag(c, element_fields[f].defined));
         }
       }
     }

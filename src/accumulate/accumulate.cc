@@ -22,8 +22,8 @@ void accumulate(run_context& rc, model& m) {
   setup_chemistry_ic(rc, m);
   setup_bc(rc, m);
   setup_media(rc, m);
-  setup_print_locations(rc, m, m.print_zones_chem, &cell::print_chem, &cell::print_chem_defined);
-  setup_print_locations(rc, m, m.print_zones_xyz, &cell::print_xyz, &cell::print_xyz_defined);
+  setup_print_locations(rc, m, m.print_zones_chem, &cell::print_chem, cell_flag::print_chem_defined);
+  setup_print_locations(rc, m, m.print_zones_xyz, &cell::print_xyz, cell_flag::print_xyz_defined);
   if (rc.input_error > 0) {
     error_msg(rc, "Stopping because of input errors.", true);
   }

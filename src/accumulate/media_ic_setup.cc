@@ -130,23 +130,23 @@ int setup_chemistry_ic(run_context& rc, model& m) {
   struct slot {
     std::optional<property> chemistry_ic_definition::*prop;
     mix cell::*value;
-    cell_flag cell::*defined;
+    cell_flag defined;
     const char* message;
   };
   static const slot slots[] = {
-      {&chemistry_ic_definition::solution, &cell::ic_solution, &cell::ic_solution_defined,
+      {&chemistry_ic_definition::solution, &cell::ic_solution, cell_flag::ic_solution_defined,
        "Bad solution definition %s"},
       {&chemistry_ic_definition::equilibrium_phases, &cell::ic_equilibrium_phases,
-       &cell::ic_equilibrium_phases_defined, "Bad equilibrium_phases definition %s"},
-      {&chemistry_ic_definition::exchange, &cell::ic_exchange, &cell::ic_exchange_defined,
+       cell_flag::ic_equilibrium_phases_defined, "Bad equilibrium_phases definition %s"},
+      {&chemistry_ic_definition::exchange, &cell::ic_exchange, cell_flag::ic_exchange_defined,
        "Bad exchange definition %s"},
-      {&chemistry_ic_definition::surface, &cell::ic_surface, &cell::ic_surface_defined,
+      {&chemistry_ic_definition::surface, &cell::ic_surface, cell_flag::ic_surface_defined,
        "Bad surface definition %s"},
-      {&chemistry_ic_definition::gas_phase, &cell::ic_gas_phase, &cell::ic_gas_phase_defined,
+      {&chemistry_ic_definition::gas_phase, &cell::ic_gas_phase, cell_flag::ic_gas_phase_defined,
        "Bad gas_phase definition %s"},
       {&chemistry_ic_definition::solid_solutions, &cell::ic_solid_solutions,
-       &cell::ic_solid_solutions_defined, "Bad solid_solutions definition %s"},
-      {&chemistry_ic_definition::kinetics, &cell::ic_kinetics, &cell::ic_kinetics_defined,
+       cell_flag::ic_solid_solutions_defined, "Bad solid_solutions definition %s"},
+      {&chemistry_ic_definition::kinetics, &cell::ic_kinetics, cell_flag::ic_kinetics_defined,
        "Bad kinetics definition %s"},
   };
   // The same definitions as an earlier period applied in one pass each
@@ -182,7 +182,7 @@ int setup_chemistry_ic(run_context& rc, model& m) {
         if (plan.mask && plan.mask->value(x, y, z, index) == 0.0) return;
         for (std::size_t t = 0; t < plan.count; ++t) {
           c.*(plan.slot[t]->value) = plan.prepared[t].mix_value(x, y, z, index);
-          c.*(plan.slot[t]->defined) = 1;
+          set_flag(c, plan.slot[t]->defined);
         }
       };
       if (replay) {
@@ -214,7 +214,7 @@ int setup_chemistry_ic(run_context& rc, model& m) {
       if (!p) continue;
       auto store = [&s](cell& c, const evaluated& v) {
         c.*(s.value) = v.x;
-        c.*(s.defined) = 1;
+        set_flag(c, s.defined);
       };
       if (!distribute_property_to_cells(rc, m, *r, mask, *p, value_kind::mix_value, false, 0,
                                         0, store)) {
@@ -232,32 +232,32 @@ int setup_media(run_context& rc, model& m) {
     bool integer;
     int cell::*ivalue;
     double cell::*value;
-    cell_flag cell::*defined;
+    cell_flag defined;
     const char* message;
   };
   static const slot slots[] = {
-      {&media_definition::active, true, &cell::elt_active, nullptr, &cell::elt_active_defined,
+      {&media_definition::active, true, &cell::elt_active, nullptr, cell_flag::elt_active_defined,
        "Bad definition of active cells %s"},
-      {&media_definition::porosity, false, nullptr, &cell::porosity, &cell::porosity_defined,
+      {&media_definition::porosity, false, nullptr, &cell::porosity, cell_flag::porosity_defined,
        "Bad definition of porosity %s"},
-      {&media_definition::kx, false, nullptr, &cell::kx, &cell::kx_defined,
+      {&media_definition::kx, false, nullptr, &cell::kx, cell_flag::kx_defined,
        "Bad definition of X hydraulic conductivity %s"},
-      {&media_definition::ky, false, nullptr, &cell::ky, &cell::ky_defined,
+      {&media_definition::ky, false, nullptr, &cell::ky, cell_flag::ky_defined,
        "Bad definition of Y hydraulic conductivity %s"},
-      {&media_definition::kz, false, nullptr, &cell::kz, &cell::kz_defined,
+      {&media_definition::kz, false, nullptr, &cell::kz, cell_flag::kz_defined,
        "Bad definition of Z hydraulic conductivity %s"},
-      {&media_definition::storage, false, nullptr, &cell::storage, &cell::storage_defined,
+      {&media_definition::storage, false, nullptr, &cell::storage, cell_flag::storage_defined,
        "Bad definition of specific storage %s"},
       {&media_definition::alpha_long, false, nullptr, &cell::alpha_long,
-       &cell::alpha_long_defined, "Bad definition of longitudinal dispersivity %s"},
+       cell_flag::alpha_long_defined, "Bad definition of longitudinal dispersivity %s"},
       {&media_definition::alpha_trans, false, nullptr, &cell::alpha_horizontal,
-       &cell::alpha_horizontal_defined, "Bad definition of transverse dispersivity %s"},
+       cell_flag::alpha_horizontal_defined, "Bad definition of transverse dispersivity %s"},
       {&media_definition::alpha_trans, false, nullptr, &cell::alpha_vertical,
-       &cell::alpha_vertical_defined, "Bad definition of transverse dispersivity %s"},
+       cell_flag::alpha_vertical_defined, "Bad definition of transverse dispersivity %s"},
       {&media_definition::alpha_horizontal, false, nullptr, &cell::alpha_horizontal,
-       &cell::alpha_horizontal_defined, "Bad definition of horizontal_dispersivity %s"},
+       cell_flag::alpha_horizontal_defined, "Bad definition of horizontal_dispersivity %s"},
       {&media_definition::alpha_vertical, false, nullptr, &cell::alpha_vertical,
-       &cell::alpha_vertical_defined, "Bad definition of vertical_dispersivity %s"},
+       cell_flag::alpha_vertical_defined, "Bad definition of vertical_dispersivity %s"},
   };
   const long defined = static_cast<long>(m.media_definitions.size());
   if (rc.simulation_period > 0 && m.applied.media == defined) {
@@ -297,7 +297,7 @@ int setup_media(run_context& rc, model& m) {
             } else {
               c.*(s.value) = d;
             }
-            c.*(s.defined) = 1;
+            set_flag(c, s.defined);
           }
         }
       });
@@ -312,7 +312,7 @@ int setup_media(run_context& rc, model& m) {
         } else {
           c.*(s.value) = d;
         }
-        c.*(s.defined) = 1;
+        set_flag(c, s.defined);
       };
       if (!distribute_property_to_elements(rc, m, *r, mask, *p, store)) {
         clean = false;

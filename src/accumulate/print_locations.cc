@@ -42,7 +42,7 @@ void counted(run_context& rc, const char* message) {
 }  // namespace
 
 int setup_print_locations(run_context& rc, model& m, print_zone_set& set, int cell::*flag,
-                          cell_flag cell::*flag_defined) {
+                          cell_flag flag_defined) {
   // The same sampling and definitions as an earlier period applied without
   // a message give the same flags: they are left as they are.
   const bool chem = &set == &m.print_zones_chem;
@@ -75,7 +75,7 @@ int setup_print_locations(run_context& rc, model& m, print_zone_set& set, int ce
                    kept[2][static_cast<std::size_t>(p.k)])
                       ? 1
                       : 0;
-        c.*flag_defined = 1;
+        set_flag(c, flag_defined);
       }
     });
   } else {
@@ -100,7 +100,7 @@ int setup_print_locations(run_context& rc, model& m, print_zone_set& set, int ce
     if (!def.print) continue;
     auto store = [flag, flag_defined](cell& c, const evaluated& v) {
       c.*flag = v.i;
-      c.*flag_defined = 1;
+      set_flag(c, flag_defined);
     };
     if (!distribute_property_to_cells(rc, m, *r, def.mask ? &*def.mask : nullptr, *def.print,
                                       value_kind::integer_value, false, 0, 0, store)) {

@@ -9,6 +9,6 @@ namespace dr {
 // Applies one print-location set (its sampling, then its definitions) to
 // the cell print flag `flag` with its defined companion.
 int setup_print_locations(run_context& rc, model& m, print_zone_set& set, int cell::*flag,
-                          cell_flag cell::*flag_defined);
+                          cell_flag flag_defined);
 
 }  // namespace dr

@@ -366,21 +366,21 @@ TEST(ChemistryIcSetup, EverySlotAndItsFailureMessage) {
   struct row {
     const char* option;
     mix cell::*slot;
-    cell_flag cell::*defined;
+    cell_flag defined;
     const char* message;
   };
   const row rows[] = {
-      {"solution", &cell::ic_solution, &cell::ic_solution_defined,
+      {"solution", &cell::ic_solution, cell_flag::ic_solution_defined,
        "Bad solution definition"},
       {"equilibrium_phases", &cell::ic_equilibrium_phases,
-       &cell::ic_equilibrium_phases_defined, "Bad equilibrium_phases definition"},
-      {"exchange", &cell::ic_exchange, &cell::ic_exchange_defined, "Bad exchange definition"},
-      {"surface", &cell::ic_surface, &cell::ic_surface_defined, "Bad surface definition"},
-      {"gas_phase", &cell::ic_gas_phase, &cell::ic_gas_phase_defined,
+       cell_flag::ic_equilibrium_phases_defined, "Bad equilibrium_phases definition"},
+      {"exchange", &cell::ic_exchange, cell_flag::ic_exchange_defined, "Bad exchange definition"},
+      {"surface", &cell::ic_surface, cell_flag::ic_surface_defined, "Bad surface definition"},
+      {"gas_phase", &cell::ic_gas_phase, cell_flag::ic_gas_phase_defined,
        "Bad gas_phase definition"},
-      {"solid_solutions", &cell::ic_solid_solutions, &cell::ic_solid_solutions_defined,
+      {"solid_solutions", &cell::ic_solid_solutions, cell_flag::ic_solid_solutions_defined,
        "Bad solid_solutions definition"},
-      {"kinetics", &cell::ic_kinetics, &cell::ic_kinetics_defined, "Bad kinetics definition"},
+      {"kinetics", &cell::ic_kinetics, cell_flag::ic_kinetics_defined, "Bad kinetics definition"},
   };
   for (const row& r : rows) {
     // A good value, then a list of the wrong length in a second definition:
@@ -396,7 +396,7 @@ TEST(ChemistryIcSetup, EverySlotAndItsFailureMessage) {
         << r.option;
     const cell& c = b.node(2, 1, 1);
     EXPECT_TRUE(same_mix(c.*(r.slot), 4, -1, 1.0)) << r.option;
-    EXPECT_EQ(c.*(r.defined), 1) << r.option;
+    EXPECT_TRUE(flag(c, r.defined)) << r.option;
     const mix& o = std::string(r.option) == "solution" ? c.ic_kinetics : c.ic_solution;
     EXPECT_TRUE(same_mix(o, 9, -1, 1.0)) << r.option;
   }

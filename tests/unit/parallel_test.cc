@@ -127,5 +127,29 @@ TEST(CellArray, FaceSlotsBelongToTheirNode) {
   EXPECT_EQ(cells[1].faces()[0].bc_type, LEAKY);
 }
 
+// Each named flag reads and sets its own bit of the record, and only it.
+TEST(CellFlags, EachNameIsItsOwnBit) {
+  const int count = static_cast<int>(cell_flag::ic_solid_solutions_defined) + 1;
+  for (int i = 0; i < count; ++i) {
+    cell c;
+    set_flag(c, static_cast<cell_flag>(i));
+    for (int j = 0; j < count; ++j) {
+      const bool default_on = static_cast<cell_flag>(j) == cell_flag::elt_active_defined;
+      EXPECT_EQ(flag(c, static_cast<cell_flag>(j)), i == j || default_on) << i << " " << j;
+    }
+  }
+  cell c;
+  set_flag(c, cell_flag::kx_defined);
+  set_flag(c, cell_flag::ic_kinetics_defined);
+  set_flag(c, cell_flag::is_element);
+  EXPECT_EQ(c.kx_defined, 1u);
+  EXPECT_EQ(c.ic_kinetics_defined, 1u);
+  EXPECT_EQ(c.is_element, 1u);
+  EXPECT_EQ(c.ky_defined, 0u);
+  EXPECT_EQ(c.ic_exchange_defined, 0u);
+  c.print_chem_defined = 1;
+  EXPECT_TRUE(flag(c, cell_flag::print_chem_defined));
+}
+
 }  // namespace
 }  // namespace dr

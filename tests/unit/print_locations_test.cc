@@ -18,15 +18,19 @@ struct built {
   explicit built(const std::string& text) : d(text) { test::read_period_and_grid(d); }
   void setup_both() {
     setup_print_locations(d.rc, d.m, d.m.print_zones_chem, &cell::print_chem,
-                          &cell::print_chem_defined);
+                          cell_flag::print_chem_defined);
     setup_print_locations(d.rc, d.m, d.m.print_zones_xyz, &cell::print_xyz,
-                          &cell::print_xyz_defined);
+                          cell_flag::print_xyz_defined);
   }
   // The flags of one set, node by node, as one string of digits.
-  template <class T>
-  std::string flags(T cell::*flag) const {
+  std::string flags(int cell::*field) const {
     std::string s;
-    for (const cell& c : d.m.cells) s += static_cast<char>('0' + c.*flag);
+    for (const cell& c : d.m.cells) s += static_cast<char>('0' + c.*field);
+    return s;
+  }
+  std::string flags(cell_flag f) const {
+    std::string s;
+    for (const cell& c : d.m.cells) s += flag(c, f) ? '1' : '0';
     return s;
   }
   test::deck d;
@@ -55,7 +59,7 @@ TEST(PrintLocationSampling, RetainedIndicesFromBothEnds) {
     d.m.print_zones_xyz.sample[0] = r.interval;
     d.m.print_zones_xyz.sample[2] = r.interval == 0 ? 1 : 0;  // sampling is on
     setup_print_locations(d.rc, d.m, d.m.print_zones_xyz, &cell::print_xyz,
-                          &cell::print_xyz_defined);
+                          cell_flag::print_xyz_defined);
     EXPECT_EQ(d.m.print_zones_xyz.sample_indices[0], r.kept) << r.nodes << " " << r.interval;
     std::string expected(static_cast<std::size_t>(r.nodes), '0');
     for (int i : r.kept) expected[static_cast<std::size_t>(i)] = '1';
@@ -140,7 +144,7 @@ TEST(PrintLocationsSetup, NoBlockPrintsEverywhere) {
   b.setup_both();
   EXPECT_EQ(b.flags(&cell::print_chem), std::string(30, '1'));
   EXPECT_EQ(b.flags(&cell::print_xyz), std::string(30, '1'));
-  EXPECT_EQ(b.flags(&cell::print_chem_defined), std::string(30, '0'));
+  EXPECT_EQ(b.flags(cell_flag::print_chem_defined), std::string(30, '0'));
   EXPECT_EQ(b.d.rc.input_error, 0);
 }
 
@@ -161,7 +165,7 @@ TEST(PrintLocationsSetup, SamplingThenZonesInOrderWithMask) {
   EXPECT_EQ(b.flags(&cell::print_xyz),
             "11101" "01000" "11101"
             "10000" "01000" "11101");
-  EXPECT_EQ(b.flags(&cell::print_xyz_defined), std::string(30, '1'));
+  EXPECT_EQ(b.flags(cell_flag::print_xyz_defined), std::string(30, '1'));
   // chemistry: no sampling, one node off.
   EXPECT_EQ(b.flags(&cell::print_chem),
             "11111" "11011" "11111"
