@@ -16,15 +16,6 @@ namespace dr {
 
 namespace {
 
-void counted(run_context& rc, const std::string& text) {
-  error_msg(rc, text);
-  rc.input_error++;
-}
-
-void counted_in_context(run_context& rc, const char* message) {
-  counted(rc, format(message, rc.block_context.c_str()));
-}
-
 const char* context_of(int bc_type) {
   switch (bc_type) {
     case SPECIFIED:
@@ -57,7 +48,7 @@ int determine_face(run_context& rc, const model& m, bc& b, const node_range& r) 
   if (b.face < 0 || b.face > 2) b.face_defined = false;
   switch (spanning) {
     case 3:
-      counted(rc, "BC zone must define a plane, line, or point.");
+      counted_error(rc, "BC zone must define a plane, line, or point.");
       return 0;
     case 2: {
       const int normal = !spans[0] ? 0 : (!spans[1] ? 1 : 2);
@@ -65,7 +56,7 @@ int determine_face(run_context& rc, const model& m, bc& b, const node_range& r) 
         b.face = normal;
         b.face_defined = true;
       } else if (b.face != normal) {
-        counted(rc, format("Face from plane definition, %c, is not the same as specified "
+        counted_error(rc, format("Face from plane definition, %c, is not the same as specified "
                            "face, %c.",
                            letter(normal), letter(b.face)));
         return 0;
@@ -74,11 +65,11 @@ int determine_face(run_context& rc, const model& m, bc& b, const node_range& r) 
     }
     case 1:
       if (!b.face_defined) {
-        counted(rc, "Face must be specified for a line bc.");
+        counted_error(rc, "Face must be specified for a line bc.");
         return 0;
       }
       if (spans[b.face]) {
-        counted(rc, format("Face specified to be %c, which is inconsistent with zone "
+        counted_error(rc, format("Face specified to be %c, which is inconsistent with zone "
                            "definition.",
                            letter(b.face)));
         return 0;
@@ -86,7 +77,7 @@ int determine_face(run_context& rc, const model& m, bc& b, const node_range& r) 
       return 1;
     default:
       if (!b.face_defined) {
-        counted(rc, "Face must be specified for a point.");
+        counted_error(rc, "Face must be specified for a point.");
         return 0;
       }
       return 1;
@@ -184,12 +175,12 @@ void apply_bc(run_context& rc, model& m, bc& b, std::vector<typed_definition>* t
 
   std::optional<node_range> found = zone_to_node_range(rc, m, b.zone);
   if (!found) {
-    counted_in_context(rc, "Bad zone definition %s");
+    counted_error_in_context(rc, "Bad zone definition %s");
     return;
   }
   const node_range r = *found;
   if (b.bc_type != SPECIFIED && !determine_face(rc, m, b, r)) {
-    counted_in_context(rc, "Flux face %s");
+    counted_error_in_context(rc, "Flux face %s");
     return;
   }
   const int face = b.bc_type == SPECIFIED ? 0 : b.face;
@@ -199,7 +190,7 @@ void apply_bc(run_context& rc, model& m, bc& b, std::vector<typed_definition>* t
     auto slot_type = [face](cell& c, int value) { c.edit_faces()[face].bc_type = value; };
     if (!set_int_in_cells(rc, m, r, mask, b.bc_type, &cell::bc_type, false, 0, 0) ||
         !set_int_in_cells(rc, m, r, mask, b.bc_type, slot_type, false, 0, 0)) {
-      counted_in_context(rc, "Boundary condition type %s");
+      counted_error_in_context(rc, "Boundary condition type %s");
       return;
     }
     if (typed != nullptr) {
@@ -215,7 +206,7 @@ void apply_bc(run_context& rc, model& m, bc& b, std::vector<typed_definition>* t
     if (!p) return;
     if (!distribute_property_to_cells(rc, m, r, mask, *p, kind, restriction, face, b.bc_type,
                                       store)) {
-      counted_in_context(rc, message);
+      counted_error_in_context(rc, message);
     }
   };
   auto head = [face](cell& c, const evaluated& v) {
@@ -258,7 +249,7 @@ void apply_bc(run_context& rc, model& m, bc& b, std::vector<typed_definition>* t
   auto solution_type = [face](cell& c, int value) { c.edit_faces()[face].bc_solution_type = value; };
   if (!set_int_in_cells(rc, m, r, mask, b.bc_solution_type, solution_type, restriction, face,
                         b.bc_type)) {
-    counted_in_context(rc, "Solution type %s");
+    counted_error_in_context(rc, "Solution type %s");
   }
 }
 

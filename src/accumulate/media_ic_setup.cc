@@ -13,11 +13,6 @@ namespace dr {
 
 namespace {
 
-void counted(run_context& rc, const char* message) {
-  error_msg(rc, format(message, rc.block_context.c_str()));
-  rc.input_error++;
-}
-
 // The properties a definition gives, in the order of its slots, made
 // ready for one pass over the zone when none of them, nor the mask, can
 // fail there (`possible`); what does not depend on the position is
@@ -70,7 +65,7 @@ int setup_head_ic(run_context& rc, model& m) {
     if ((def.kind == ZONE && remembered == WATER_TABLE) ||
         (def.kind == WATER_TABLE && remembered == ZONE)) {
       clean = false;
-      counted(rc, "ZONE and WATER_TABLE are mutually exclusive initial conditions %s");
+      counted_error_in_context(rc, "ZONE and WATER_TABLE are mutually exclusive initial conditions %s");
     } else if (def.kind == WATER_TABLE && remembered == WATER_TABLE) {
       clean = false;
       warning_msg(rc, format("Water_table has been redefined %s", rc.block_context.c_str()));
@@ -81,7 +76,7 @@ int setup_head_ic(run_context& rc, model& m) {
       if (def.zone) r = zone_to_node_range(rc, m, *def.zone);
       if (!r) {
         clean = false;
-        counted(rc, "Bad zone definition %s");
+        counted_error_in_context(rc, "Bad zone definition %s");
         continue;
       }
       if (def.head) {
@@ -93,13 +88,13 @@ int setup_head_ic(run_context& rc, model& m) {
                                           *def.head, value_kind::double_value, false, 0, 0,
                                           store)) {
           clean = false;
-          counted(rc, "Bad head definition %s");
+          counted_error_in_context(rc, "Bad head definition %s");
         }
       }
     } else if (def.kind == WATER_TABLE) {
       if (!def.head) {
         clean = false;
-        counted(rc, "Heads for water_table have not been defined %s");
+        counted_error_in_context(rc, "Heads for water_table have not been defined %s");
         continue;
       }
       long columns = static_cast<long>(m.nx) * m.ny;
@@ -168,7 +163,7 @@ int setup_chemistry_ic(run_context& rc, model& m) {
     std::optional<node_range> r = zone_to_node_range(rc, m, def.zone);
     if (!r) {
       clean = false;
-      counted(rc, "Bad zone definition %s");
+      counted_error_in_context(rc, "Bad zone definition %s");
       continue;
     }
     const property* mask = def.mask ? &*def.mask : nullptr;
@@ -218,7 +213,7 @@ int setup_chemistry_ic(run_context& rc, model& m) {
       };
       if (!distribute_property_to_cells(rc, m, *r, mask, *p, value_kind::mix_value, false, 0,
                                         0, store)) {
-        counted(rc, s.message);
+        counted_error_in_context(rc, s.message);
       }
     }
   }
@@ -273,7 +268,7 @@ int setup_media(run_context& rc, model& m) {
     std::optional<node_range> r = zone_to_element_range(rc, m, def.zone);
     if (!r) {
       clean = false;
-      counted(rc, "Bad zone definition %s");
+      counted_error_in_context(rc, "Bad zone definition %s");
       break;
     }
     const property* mask = def.mask ? &*def.mask : nullptr;
@@ -316,7 +311,7 @@ int setup_media(run_context& rc, model& m) {
       };
       if (!distribute_property_to_elements(rc, m, *r, mask, *p, store)) {
         clean = false;
-        counted(rc, s.message);
+        counted_error_in_context(rc, s.message);
       }
     }
   }

@@ -34,11 +34,6 @@ std::vector<int> sampled_indices(int n, int s) {
   return kept;
 }
 
-void counted(run_context& rc, const char* message) {
-  error_msg(rc, format(message, rc.block_context.c_str()));
-  rc.input_error++;
-}
-
 }  // namespace
 
 int setup_print_locations(run_context& rc, model& m, print_zone_set& set, int cell::*flag,
@@ -88,13 +83,13 @@ int setup_print_locations(run_context& rc, model& m, print_zone_set& set, int ce
     const located_at at_definition(rc, def.line);
     if (!def.zone) {
       clean = false;
-      counted(rc, "No zone definition %s");
+      counted_error_in_context(rc, "No zone definition %s");
       break;
     }
     std::optional<node_range> r = zone_to_node_range(rc, m, *def.zone);
     if (!r) {
       clean = false;
-      counted(rc, "Bad zone definition %s");
+      counted_error_in_context(rc, "Bad zone definition %s");
       break;
     }
     if (!def.print) continue;
@@ -105,7 +100,7 @@ int setup_print_locations(run_context& rc, model& m, print_zone_set& set, int ce
     if (!distribute_property_to_cells(rc, m, *r, def.mask ? &*def.mask : nullptr, *def.print,
                                       value_kind::integer_value, false, 0, 0, store)) {
       clean = false;
-      counted(rc, "Bad print definition %s");
+      counted_error_in_context(rc, "Bad print definition %s");
     }
   }
   if (clean) {

@@ -86,6 +86,15 @@ void error_msg(run_context& rc, const std::string& text, bool stop) {
   }
 }
 
+void counted_error(run_context& rc, const std::string& text) {
+  error_msg(rc, text);
+  rc.input_error++;
+}
+
+void counted_error_in_context(run_context& rc, const char* message) {
+  counted_error(rc, format(message, rc.block_context.c_str()));
+}
+
 void warning_msg(run_context& rc, const std::string& text) {
   keep(rc, diagnostic::level::warning, text);
   write_both(rc, "WARNING", text);

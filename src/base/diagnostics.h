@@ -20,6 +20,12 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // "Stopping.\n" and the run ends (throws stop_run). Never counts.
 void error_msg(run_context& rc, const std::string& text, bool stop = false);
 
+// An input error: reported with error_msg and counted.
+void counted_error(run_context& rc, const std::string& text);
+// The same for a message that ends with "%s", completed with the context
+// of the definition or cell being processed (block_context).
+void counted_error_in_context(run_context& rc, const char* message);
+
 // "WARNING: %s\n" on the console and in the echo file. Never counted.
 void warning_msg(run_context& rc, const std::string& text);
 

@@ -180,11 +180,6 @@ std::optional<property>& field_of(bc& b, bc_option action) {
   }
 }
 
-void counted_error(run_context& rc, const std::string& text) {
-  error_msg(rc, text);
-  rc.input_error++;
-}
-
 // The values that later periods may not change: reported when the option
 // is met; the value is read and stored all the same.
 void check_period_restriction(run_context& rc, const model& m, const bc_block& block,

@@ -37,11 +37,6 @@ const char* const solution_options[] = {
 };
 constexpr option_list solution_option_list = make_options(solution_options);
 
-void counted_error(run_context& rc, const char* message) {
-  error_msg(rc, message);
-  rc.input_error++;
-}
-
 }  // namespace
 
 void read_fluid_properties(run_context& rc, model& m) {

@@ -151,11 +151,6 @@ struct point_defaults {
   int solution = -99;
 };
 
-void counted_error(run_context& rc, const char* message) {
-  error_msg(rc, format(message, rc.block_context.c_str()));
-  rc.input_error++;
-}
-
 // The next word at `pos` as a real: it must begin like a number.
 bool read_real(const char*& pos, double& value) {
   std::string token;
@@ -245,12 +240,12 @@ void read_point(run_context& rc, river& r, const point_defaults& d) {
   if (read_real(pos, p.x)) {
     p.x_defined = true;
   } else {
-    counted_error(rc, "Expected an X value of river point. %s");
+    counted_error_in_context(rc, "Expected an X value of river point. %s");
   }
   if (read_real(pos, p.y)) {
     p.y_defined = true;
   } else {
-    counted_error(rc, "Expected an Y value of river point. %s");
+    counted_error_in_context(rc, "Expected an Y value of river point. %s");
   }
 }
 
@@ -272,20 +267,20 @@ void read_river_option(run_context& rc, model& m, river& r, point_defaults& d,
       if (read_integer(pos, value)) {
         d.solution = value;
       } else {
-        counted_error(rc, opt.bad_value);
+        counted_error_in_context(rc, opt.bad_value);
       }
     } else {
       double value = 0;
       if (read_real(pos, value)) {
         store_default(d, opt.target, value);
       } else {
-        counted_error(rc, opt.bad_value);
+        counted_error_in_context(rc, opt.bad_value);
       }
     }
     return;
   }
   if (r.points.empty()) {
-    counted_error(rc, opt.no_point);
+    counted_error_in_context(rc, opt.no_point);
     return;
   }
   river_point& p = r.points.back();
@@ -294,7 +289,7 @@ void read_river_option(run_context& rc, model& m, river& r, point_defaults& d,
     if (read_integer(pos, value)) {
       p.solution = value;
     } else {
-      counted_error(rc, opt.bad_value);
+      counted_error_in_context(rc, opt.bad_value);
     }
     return;
   }
@@ -302,7 +297,7 @@ void read_river_option(run_context& rc, model& m, river& r, point_defaults& d,
   if (read_real(pos, value)) {
     store(p, opt.target, value);
   } else {
-    counted_error(rc, opt.bad_value);
+    counted_error_in_context(rc, opt.bad_value);
   }
 }
 

@@ -50,11 +50,6 @@ bool read_int(const char*& pos, int& value) {
   return parse_int(token, value);
 }
 
-void counted_error(run_context& rc, const char* message) {
-  error_msg(rc, with_context(rc, message));
-  rc.input_error++;
-}
-
 // One real at `pos` into `value` (and its flag), or the option's error.
 void read_value(run_context& rc, const char*& pos, double& value, bool& defined,
                 const char* message) {
@@ -63,7 +58,7 @@ void read_value(run_context& rc, const char*& pos, double& value, bool& defined,
     value = v;
     defined = true;
   } else {
-    counted_error(rc, message);
+    counted_error_in_context(rc, message);
   }
 }
 
@@ -73,9 +68,9 @@ void read_interval(run_context& rc, const char* text,
                    const char* first_message, const char* second_message) {
   double v1 = 0, v2 = 0;
   bool ok1 = read_double(text, v1);
-  if (!ok1) counted_error(rc, first_message);
+  if (!ok1) counted_error_in_context(rc, first_message);
   bool ok2 = read_double(text, v2);
-  if (!ok2) counted_error(rc, second_message);
+  if (!ok2) counted_error_in_context(rc, second_message);
   if (ok1 && ok2) {
     intervals.emplace_back(v1, v2);
     defined = true;
@@ -92,7 +87,7 @@ void read_rate(run_context& rc, const model& m, const char* text, well& w, doubl
   }
   double v = 0;
   if (!read_double(text, v)) {
-    counted_error(rc, "Expected flow rate %s");
+    counted_error_in_context(rc, "Expected flow rate %s");
     return;
   }
   if (v < 0) {
@@ -123,7 +118,7 @@ void apply_option(run_context& rc, const model& m, int option, const char* text,
         w.solution = n;
         w.solution_defined = true;
       } else {
-        counted_error(rc, "Expected number of solution associated with injection well. %s");
+        counted_error_in_context(rc, "Expected number of solution associated with injection well. %s");
       }
       break;
     }

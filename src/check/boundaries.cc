@@ -14,15 +14,6 @@ namespace dr {
 
 namespace {
 
-void counted(run_context& rc, const std::string& text) {
-  error_msg(rc, text);
-  rc.input_error++;
-}
-
-void counted_in_context(run_context& rc, const char* message) {
-  counted(rc, format(message, rc.block_context.c_str()));
-}
-
 const char* solution_type_name(int type) {
   switch (type) {
     case FIXED:
@@ -134,11 +125,11 @@ void check_cell_reporting(run_context& rc, const model& m, cell& c) {
       m, c,
       [&](const char* message) {
         set_context();
-        counted_in_context(rc, message);
+        counted_error_in_context(rc, message);
       },
       [&](int d) {
         set_context();
-        counted(rc, format("Cell is not next to inactive node in the %c direction for "
+        counted_error(rc, format("Cell is not next to inactive node in the %c direction for "
                            "LEAKY_BC %s",
                            m.grids[d].direction, rc.block_context.c_str()));
       });
@@ -191,7 +182,7 @@ int check_bc_solution_types(run_context& rc, model& m) {
   for (const cell& c : m.cells) {
     if (!redefined(c)) continue;
     const bc_face& x = c.faces()[0];
-    counted(rc, format("Boundary solution type has been redefined from %s to %s\n\t%s",
+    counted_error(rc, format("Boundary solution type has been redefined from %s to %s\n\t%s",
                        solution_type_name(x.bc_old_solution_type),
                        solution_type_name(x.bc_solution_type), cell_context(m, c).c_str()));
   }

@@ -12,11 +12,6 @@ namespace dr {
 
 namespace {
 
-void counted_error(run_context& rc, const std::string& message) {
-  error_msg(rc, message);
-  rc.input_error++;
-}
-
 int count_bcs(const model& m, int bc_type) {
   int n = 0;
   for (const bc& b : m.bcs) {

@@ -11,15 +11,6 @@
 
 namespace dr {
 
-namespace {
-
-void counted(run_context& rc, const char* message) {
-  error_msg(rc, format(message, rc.block_context.c_str()));
-  rc.input_error++;
-}
-
-}  // namespace
-
 int setup_active_cells(run_context& rc, model& m) {
   // A node is active when one of the (up to eight) elements it is a corner
   // of is active. Each node reads its elements and writes only its own
@@ -121,7 +112,7 @@ int check_elements(run_context& rc, model& m) {
         if (defined) return;
         if (!context_set) rc.block_context = element_context(m, c);
         context_set = true;
-        counted(rc, message);
+        counted_error_in_context(rc, message);
       });
     }
   }

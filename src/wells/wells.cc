@@ -13,11 +13,6 @@ namespace dr {
 
 namespace {
 
-void counted_error(run_context& rc, const std::string& text) {
-  error_msg(rc, text);
-  rc.input_error++;
-}
-
 // The messages of two overlapping screens k (lower top) and l.
 std::string overlap_message(const well& w, const std::pair<double, double>& k,
                             const std::pair<double, double>& l) {
