@@ -321,6 +321,17 @@ inline zone node_cell_zone(const model& m, int i, int j, int k) {
   return z;
 }
 
+// Which side of the node the leaky layer of its z face lies on: -1 below
+// it (in the bottom layer, or when the node below is inactive), +1 above
+// it (in the top layer, or when the node below is active).
+inline double leaky_layer_side(const model& m, const node_place& p) {
+  if (p.k == 0) return -1;
+  if (p.k == m.nz - 1) return 1;
+  const std::size_t nxy = static_cast<std::size_t>(m.nx) * static_cast<std::size_t>(m.ny);
+  const cell& below = m.cells[static_cast<std::size_t>(p.number) - nxy];
+  return below.cell_active ? 1 : -1;
+}
+
 // Fresh defaults for every setting (the initialize step of the run).
 void initialize_model(model& m);
 

@@ -108,16 +108,7 @@ double leaky_elevation(const model& m, const cell& c, int face) {
   const node_place p = place_of(m, c);
   const double z = p.z * m.units.vertical.input_to_si;
   if (face != 2) return z;
-  double side;
-  if (p.k == 0) {
-    side = -1;
-  } else if (p.k == m.nz - 1) {
-    side = 1;
-  } else {
-    const std::size_t nxy = static_cast<std::size_t>(m.nx) * static_cast<std::size_t>(m.ny);
-    const cell& below = m.cells[static_cast<std::size_t>(p.number) - nxy];
-    side = below.cell_active ? 1 : -1;
-  }
+  const double side = leaky_layer_side(m, p);
   return z + side * c.faces()[2].bc_thick * m.units.leaky_thickness.input_to_si;
 }
 
