@@ -538,10 +538,22 @@ py::dict copy_period(const model& m) {
 
 // ---------------------------------------------------------------------
 
-py::dict load(const std::string& prefix, const std::optional<std::string>& database) {
+// Runs the stage loop in-process with the console captured and every
+// record kept, and puts the status, the console text and the diagnostics
+// into `out`.
+void run_captured(const std::string& prefix, const std::optional<std::string>& database,
+                  dr::run_options& o, py::dict& out) {
   memory_console console;
   command_line cl(prefix, database);
   std::vector<dr::diagnostic> records;
+  o.diagnostics = &records;
+  const int status = dr::run_program(cl.argc(), cl.argv.data(), console.stream(), o);
+  out["status"] = status;
+  out["console"] = console.text();
+  out["diagnostics"] = diagnostics_list(records);
+}
+
+py::dict load(const std::string& prefix, const std::optional<std::string>& database) {
   std::exception_ptr failure;
   py::dict out;
   py::list periods;
@@ -549,54 +561,36 @@ py::dict load(const std::string& prefix, const std::optional<std::string>& datab
   o.usage_line = "Usage: diruderero.load(prefix, database=None, directory=None)\n";
   o.data_file = false;
   o.echo_file = false;
-  o.diagnostics = &records;
   o.output_progress = "Copy the model...\n";
   o.output = guarded(failure, [&](run_context& rc, model& m) {
     if (rc.simulation_period == 0) copy_first_period(m, out);
     periods.append(copy_period(m));
   });
-  const int status = dr::run_program(cl.argc(), cl.argv.data(), console.stream(), o);
+  run_captured(prefix, database, o, out);
   if (failure) std::rethrow_exception(failure);
-  out["status"] = status;
-  out["console"] = console.text();
-  out["diagnostics"] = diagnostics_list(records);
   out["periods"] = periods;
   return out;
 }
 
 py::dict run(const std::string& prefix, const std::optional<std::string>& database) {
-  memory_console console;
-  command_line cl(prefix, database);
-  std::vector<dr::diagnostic> records;
   dr::run_options o;
-  o.diagnostics = &records;
-  const int status = dr::run_program(cl.argc(), cl.argv.data(), console.stream(), o);
   py::dict out;
-  out["status"] = status;
-  out["console"] = console.text();
-  out["diagnostics"] = diagnostics_list(records);
+  run_captured(prefix, database, o, out);
   return out;
 }
 
 py::dict write_preview(const std::string& prefix, const std::optional<std::string>& database,
                        const std::string& out_prefix) {
-  memory_console console;
-  command_line cl(prefix, database);
-  std::vector<dr::diagnostic> records;
   dr::run_options o;
   o.data_file = false;
   o.echo_file = false;
-  o.diagnostics = &records;
   o.output_progress = "Write preview...\n";
   dr::preview_periods periods;
   o.output = [&periods, &out_prefix](run_context& rc, model& m) {
     dr::write_preview(rc, m, periods, out_prefix);
   };
-  const int status = dr::run_program(cl.argc(), cl.argv.data(), console.stream(), o);
   py::dict out;
-  out["status"] = status;
-  out["console"] = console.text();
-  out["diagnostics"] = diagnostics_list(records);
+  run_captured(prefix, database, o, out);
   py::list files;
   for (const std::string& f : periods.files) files.append(f);
   out["files"] = files;

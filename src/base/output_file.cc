@@ -121,15 +121,15 @@ std::string base_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool id_of(const std::string& path, file_id& id) {
+}  // namespace
+
+bool id_of(const std::string& name, file_id& id) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return false;
+  if (stat(name.c_str(), &st) != 0) return false;
   id.dev = st.st_dev;
   id.ino = st.st_ino;
   return true;
 }
-
-}  // namespace
 
 bool resolve_link_target(const std::string& name, std::string& target) {
   std::string path = name;

@@ -17,6 +17,10 @@ struct file_id {
   bool operator==(const file_id&) const = default;
 };
 
+// The identity of the file a name leads to (after its links); false when
+// there is none.
+bool id_of(const std::string& name, file_id& id);
+
 // The file a name leads to after following every symbolic link; the name
 // itself when it does not exist. False (with errno) when the links loop or
 // cannot be read.

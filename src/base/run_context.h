@@ -174,4 +174,14 @@ enum line_class : int {
   LT_OPTION = 8,
 };
 
+// True when `out` would replace a file the run reads.
+inline bool replaces_input(const run_context& rc, const output_file& out) {
+  file_id target;
+  if (!out.target_id(target)) return false;
+  for (const file_id& in : rc.inputs) {
+    if (in == target) return true;
+  }
+  return false;
+}
+
 }  // namespace dr

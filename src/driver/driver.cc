@@ -1,6 +1,5 @@
 #include "driver/driver.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "accumulate/accumulate.h"
 #include "base/diagnostics.h"
@@ -41,16 +41,6 @@ std::string argument_token(const char* arg) {
 void flush_outputs(run_context& rc) {
   if (!rc.echo_output.flush()) write_failed(rc, rc.echo_output, "input echo file");
   if (!rc.data_output.flush()) write_failed(rc, rc.data_output, "data file");
-}
-
-// True when `out` would replace a file the run reads.
-bool replaces_input(const run_context& rc, const output_file& out) {
-  file_id id;
-  if (!out.target_id(id)) return false;
-  for (const file_id& in : rc.inputs) {
-    if (in == id) return true;
-  }
-  return false;
 }
 
 // Puts the data file in place; false after a console and echo message
@@ -93,27 +83,6 @@ bool commit_echo_file(run_context& rc) {
     return false;
   }
   return !had_failed;
-}
-
-// The identity of a file the run reads, when it exists.
-void note_input(run_context& rc, const std::string& name) {
-  struct stat st;
-  if (stat(name.c_str(), &st) == 0) rc.inputs.push_back(file_id{st.st_dev, st.st_ino});
-}
-
-// The input an output named `name` would replace, or null.
-const std::string* output_is_input(const std::string& name, const std::string* const* inputs,
-                                   int count) {
-  std::string target;
-  struct stat out;
-  if (!resolve_link_target(name, target) || stat(target.c_str(), &out) != 0) return nullptr;
-  for (int i = 0; i < count; ++i) {
-    struct stat in;
-    if (stat(inputs[i]->c_str(), &in) == 0 && in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
-      return inputs[i];
-    }
-  }
-  return nullptr;
 }
 
 // The time of one stage, given to the run options' `stage_seconds` when
@@ -195,11 +164,9 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
     return false;
   };
   // One run at a time writes the outputs of this directory; a second one
-  // stops before it touches any file. A run that writes nothing takes no
-  // lock.
+  // stops before it touches any file.
   long holder = 0;
-  if ((options.echo_file || options.data_file) &&
-      rc.output_lock.acquire(".", holder) == directory_lock::result::held_by_other) {
+  if (rc.output_lock.acquire(".", holder) == directory_lock::result::held_by_other) {
     char dir[4096];
     const std::string where = getcwd(dir, sizeof dir) != nullptr ? dir : ".";
     return fail(holder > 0 ? format("Directory %s is in use by another run (process %ld); "
@@ -211,18 +178,32 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   }
   // The files this run reads before any block names more of them; an
   // output never replaces one of them.
-  note_input(rc, rc.transport_file_name);
-  note_input(rc, rc.chemistry_file_name);
-  note_input(rc, rc.database_file);
   const std::string* inputs[] = {&rc.transport_file_name, &rc.chemistry_file_name,
                                  &rc.database_file};
+  std::vector<const std::string*> input_names;
+  for (const std::string* name : inputs) {
+    file_id id;
+    if (id_of(*name, id)) {
+      rc.inputs.push_back(id);
+      input_names.push_back(name);
+    }
+  }
+  // The input an output named `name` is (through a link, say), or null.
+  const auto same_as_input = [&rc, &input_names](const std::string& name) -> const std::string* {
+    file_id id;
+    if (!id_of(name, id)) return nullptr;
+    for (std::size_t i = 0; i < input_names.size(); ++i) {
+      if (rc.inputs[i] == id) return input_names[i];
+    }
+    return nullptr;
+  };
   std::string echo_name = prefix + ".log";
-  if (const std::string* in = output_is_input(echo_name, inputs, 3)) {
+  if (const std::string* in = same_as_input(echo_name)) {
     return fail(format("Can't open input echo file, %s: it is the same file as %s.",
                        echo_name.c_str(), in->c_str()));
   }
   if (options.data_file) {
-    if (const std::string* in = output_is_input("Kalvo.tmp", inputs, 3)) {
+    if (const std::string* in = same_as_input("Kalvo.tmp")) {
       return fail(format("Can't open temporary data file, %s: it is the same file as %s.",
                          "Kalvo.tmp", in->c_str()));
     }

@@ -53,16 +53,11 @@ void write_one(run_context& rc, const std::string& name,
     error_msg(rc, format("Can't open preview file, %s.", name.c_str()), true);
   }
   const bool written = writer(out.stream());
-  file_id target;
-  if (out.target_id(target)) {
-    for (const file_id& in : rc.inputs) {
-      if (in == target) {
-        out.discard();
-        error_msg(rc, format("Preview file, %s, is a file this run reads; it is not replaced.",
-                             name.c_str()),
-                  true);
-      }
-    }
+  if (replaces_input(rc, out)) {
+    out.discard();
+    error_msg(rc, format("Preview file, %s, is a file this run reads; it is not replaced.",
+                         name.c_str()),
+              true);
   }
   if (!written || !out.commit()) {
     const int why = out.error() != 0 ? out.error() : EIO;
