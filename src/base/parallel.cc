@@ -3,7 +3,11 @@
 #include <sched.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace dr {
 
@@ -25,6 +29,83 @@ unsigned max_parts() {
     return std::max(1u, std::min(n, 8u));
   }();
   return parts;
+}
+
+struct worker_team::state {
+  std::mutex mutex;
+  std::condition_variable wake;  // a job was posted, or the team ends
+  std::condition_variable done;  // the last part of a job returned
+  std::vector<std::thread> threads;
+  std::uint64_t generation = 0;  // counts the jobs posted
+  unsigned parts = 0;            // of the job posted last
+  unsigned pending = 0;          // its parts on threads not yet returned
+  void (*fn)(void*, unsigned) = nullptr;
+  void* context = nullptr;
+  bool stop = false;
+  std::atomic<bool> busy{false};  // a job is running
+
+  // Thread `w` (1 ..) of the team: part w of every job that has one.
+  void work(unsigned w) {
+    std::uint64_t seen = 0;
+    std::unique_lock lock(mutex);
+    for (;;) {
+      wake.wait(lock, [&] { return stop || generation != seen; });
+      if (stop) return;
+      seen = generation;
+      if (w >= parts) continue;
+      auto* const f = fn;
+      void* const c = context;
+      lock.unlock();
+      f(c, w);
+      lock.lock();
+      if (--pending == 0) done.notify_one();
+    }
+  }
+};
+
+worker_team::worker_team() : state_(std::make_unique<state>()) {}
+
+worker_team::~worker_team() {
+  {
+    std::lock_guard lock(state_->mutex);
+    state_->stop = true;
+  }
+  state_->wake.notify_all();
+  for (std::thread& t : state_->threads) t.join();
+}
+
+void worker_team::run(unsigned parts, void (*fn)(void*, unsigned), void* context) {
+  state& s = *state_;
+  if (parts <= 1 || s.busy.exchange(true)) {
+    for (unsigned p = 0; p < parts; ++p) fn(context, p);
+    return;
+  }
+  // Threads 1 .. parts-1, as many as can be started.
+  while (s.threads.size() + 1 < parts) {
+    const unsigned w = static_cast<unsigned>(s.threads.size()) + 1;
+    try {
+      s.threads.emplace_back([&s, w] { s.work(w); });
+    } catch (const std::exception&) {  // std::system_error, std::bad_alloc
+      break;
+    }
+  }
+  const unsigned on_threads = std::min<unsigned>(parts, static_cast<unsigned>(s.threads.size()) + 1);
+  {
+    std::lock_guard lock(s.mutex);
+    s.fn = fn;
+    s.context = context;
+    s.parts = on_threads;
+    s.pending = on_threads - 1;
+    ++s.generation;
+  }
+  if (on_threads > 1) s.wake.notify_all();
+  fn(context, 0);
+  for (unsigned p = on_threads; p < parts; ++p) fn(context, p);
+  {
+    std::unique_lock lock(s.mutex);
+    s.done.wait(lock, [&] { return s.pending == 0; });
+  }
+  s.busy.store(false);
 }
 
 bool small_parts() { return small_parts_on.load(std::memory_order_relaxed); }

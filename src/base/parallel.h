@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -77,15 +78,85 @@ void run_parts(std::size_t count, unsigned parts, F&& fn) {
   }
 }
 
+// A few threads kept for the passes of one run (the run context holds
+// one): a pass run by the team hands its parts to threads that are
+// already there instead of starting a thread per part. The threads are
+// started at the first pass cut into parts and end with the team; between
+// passes they wait. A pass started from inside a pass of the same team
+// runs its parts in the calling thread.
+class worker_team {
+ public:
+  worker_team();
+  ~worker_team();
+  worker_team(const worker_team&) = delete;
+  worker_team& operator=(const worker_team&) = delete;
+
+  // As the free run_parts below, on the team's threads.
+  template <class F>
+  void run_parts(std::size_t count, unsigned parts, F&& fn);
+
+  // fn(p) for p = 0 .. parts-1, part 0 in the calling thread, the others
+  // on the team's threads; returns when every part has returned. Parts for
+  // which no thread could be started (or while the team is busy) run in
+  // the calling thread after part 0. fn must not throw.
+  void run(unsigned parts, void (*fn)(void*, unsigned), void* context);
+
+ private:
+  struct state;
+  std::unique_ptr<state> state_;
+};
+
+template <class F>
+void worker_team::run_parts(std::size_t count, unsigned parts, F&& fn) {
+  if (parts <= 1) {
+    fn(0u, std::size_t{0}, count);
+    return;
+  }
+  std::vector<std::exception_ptr> failed(parts);
+  struct job {
+    F& fn;
+    std::size_t count;
+    unsigned parts;
+    std::vector<std::exception_ptr>& failed;
+  } j{fn, count, parts, failed};
+  run(parts, [](void* context, unsigned p) {
+        job& jj = *static_cast<job*>(context);
+        try {
+          jj.fn(p, part_begin(jj.count, jj.parts, p), part_begin(jj.count, jj.parts, p + 1));
+        } catch (...) {
+          jj.failed[p] = std::current_exception();
+        }
+      }, &j);
+  for (const std::exception_ptr& e : failed) {
+    if (e) std::rethrow_exception(e);
+  }
+}
+
+// run_parts on the team, or on threads of its own without one.
+template <class F>
+void run_parts(worker_team* team, std::size_t count, unsigned parts, F&& fn) {
+  if (team != nullptr) {
+    team->run_parts(count, parts, fn);
+  } else {
+    run_parts(count, parts, fn);
+  }
+}
+
 // fn(begin, end) for every part of [0, count) cut by part_count, each
-// giving a T; the results in part order.
+// giving a T; the results in part order. On the team's threads when one
+// is given.
 template <class T, class F>
-std::vector<T> map_parts(std::size_t count, F&& fn) {
+std::vector<T> map_parts(worker_team* team, std::size_t count, F&& fn) {
   const unsigned parts = part_count(count);
   std::vector<T> results(parts);
-  run_parts(count, parts,
+  run_parts(team, count, parts,
             [&](unsigned p, std::size_t begin, std::size_t end) { results[p] = fn(begin, end); });
   return results;
+}
+
+template <class T, class F>
+std::vector<T> map_parts(std::size_t count, F&& fn) {
+  return map_parts<T>(nullptr, count, fn);
 }
 
 // The same over [0, count) cut by part_count.

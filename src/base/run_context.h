@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/output_file.h"
+#include "base/parallel.h"
 
 namespace dr {
 
@@ -104,6 +105,8 @@ struct run_context {
   std::vector<file_id> inputs;
   // Only one run writes the outputs of a directory at a time.
   directory_lock output_lock;
+  // The threads of the run's long passes (the data file's arrays).
+  worker_team workers;
 
   // Diagnostics. Every error and warning is also kept in `diagnostics`
   // when `keep_diagnostics` is set (the check program, the Python module).

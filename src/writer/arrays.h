@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <concepts>
@@ -18,7 +19,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <functional>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -82,7 +85,8 @@ void put_record(run_context& rc, const char* format, Args... args) {
 // A block of data-file text on its way to the data file.
 class data_buffer {
  public:
-  explicit data_buffer(run_context& rc) : file_(rc.data_file), nonfinite_(rc.nonfinite_values) {}
+  explicit data_buffer(run_context& rc)
+      : file_(rc.data_file), nonfinite_(rc.nonfinite_values), team_(&rc.workers) {}
   ~data_buffer() { flush(); }
   data_buffer(const data_buffer&) = delete;
   data_buffer& operator=(const data_buffer&) = delete;
@@ -117,6 +121,8 @@ class data_buffer {
     if (pos_ > 0) std::fwrite(buf_, 1, pos_, file_);
     pos_ = 0;
   }
+  // The threads that format the pieces of a long array.
+  worker_team* team() const { return team_; }
 
  private:
   char* room(std::size_t n) {
@@ -125,6 +131,7 @@ class data_buffer {
   }
   FILE* file_;
   long& nonfinite_;
+  worker_team* team_;
   std::size_t pos_ = 0;
   char buf_[1 << 16];
 };
@@ -134,6 +141,11 @@ class data_buffer {
 // it but written after it.
 class text_block {
  public:
+  // `team`: the threads that format the pieces of a long array written
+  // into this block (none: threads of their own).
+  explicit text_block(worker_team* team = nullptr) : team_(team) {}
+  worker_team* team() const { return team_; }
+
   void text(const char* s, std::size_t n) {
     if (n == 0) return;
     std::memcpy(room(n), s, n);
@@ -180,6 +192,7 @@ class text_block {
   std::string text_;
   std::size_t pos_ = 0;
   long nonfinite_ = 0;
+  worker_team* team_ = nullptr;
 };
 
 // " %W.Pe" texts of the values of one grid axis, remembered by node index:
@@ -412,12 +425,14 @@ struct piece_plan {
 };
 
 // The plan of an array of `count` items, pieces of `items` (0: the
-// default). A short array, or a process on one processor, is one thread;
-// with small parts on (the tests) the pieces are small and many.
-inline piece_plan plan_pieces(std::size_t count, std::size_t items = 0) {
+// default), a thread for every `thread_items` items at most. A short
+// array, or a process on one processor, is one thread; with small parts on
+// (the tests) the pieces are small and many.
+inline piece_plan plan_pieces(std::size_t count, std::size_t items = 0,
+                              std::size_t thread_items = min_part_items) {
   piece_plan plan;
   plan.count = count;
-  plan.threads = part_count(count, min_part_items);
+  plan.threads = part_count(count, thread_items);
   if (items == 0) items = piece_items_default;
   if (small_parts()) items = 1 + count / 97;
   plan.items = std::max<std::size_t>(items, 1);
@@ -426,35 +441,96 @@ inline piece_plan plan_pieces(std::size_t count, std::size_t items = 0) {
 }
 
 // format(piece, block) for every piece of the plan, into an empty block;
-// the blocks go to `out` in piece order. Up to `threads` pieces are
-// formatted at once; the calling thread writes the blocks of one round
-// before it formats its piece of the next.
+// the blocks go to `out` in piece order. Up to `threads` threads take the
+// pieces in order, one at a time, each as soon as it has finished the one
+// before; the calling thread writes every block as soon as it and all
+// before it are formatted, and formats a piece itself while the next
+// block to write is not ready. At most two blocks a thread are held at
+// once: a piece is taken only when the block it is formatted into has
+// been written. A piece that throws stops the others; its exception (the
+// first in piece order) is thrown once every thread has stopped.
 template <class Out, class Format>
 void write_pieces(Out& out, const piece_plan& plan, const Format& format) {
   if (plan.pieces == 0) return;
-  const std::size_t per_round = std::max<std::size_t>(1, std::min<std::size_t>(plan.threads, plan.pieces));
-  std::vector<text_block> blocks(2 * per_round);
-  text_block* previous = nullptr;
-  std::size_t previous_count = 0;
-  auto write_previous = [&] {
-    for (std::size_t i = 0; i < previous_count; ++i) {
-      previous[i].write_to(out);
-      previous[i].clear();
+  const unsigned threads = static_cast<unsigned>(std::max<std::size_t>(
+      1, std::min<std::size_t>(plan.threads, plan.pieces)));
+  if (threads == 1) {
+    text_block block;
+    for (std::size_t i = 0; i < plan.pieces; ++i) {
+      format(i, block);
+      block.write_to(out);
+      block.clear();
     }
-    previous_count = 0;
-  };
-  for (std::size_t first = 0, round = 0; first < plan.pieces; first += per_round, ++round) {
-    const std::size_t n = std::min(per_round, plan.pieces - first);
-    text_block* current = blocks.data() + (round % 2) * per_round;
-    run_parts(n, static_cast<unsigned>(n), [&](unsigned part, std::size_t begin, std::size_t end) {
-      if (part == 0) write_previous();
-      for (std::size_t i = begin; i < end; ++i) format(first + i, current[i]);
-    });
-    write_previous();  // when part 0 had no thread of its own, nothing is left
-    previous = current;
-    previous_count = n;
+    return;
   }
-  write_previous();
+  const std::size_t window = 2 * static_cast<std::size_t>(threads);
+  std::vector<text_block> blocks(window);
+  // ready[slot]: 1 + the piece whose block in that slot is formatted.
+  std::vector<std::atomic<std::size_t>> ready(window);
+  std::vector<std::exception_ptr> failed(window);
+  std::atomic<std::size_t> next{0};     // the next piece to take
+  std::atomic<std::size_t> written{0};  // the blocks written so far
+  std::atomic<unsigned> events{0};      // counts the blocks made ready
+  std::atomic<bool> stopped{false};     // a piece threw
+  // Formats piece i into its slot and marks it ready.
+  auto take = [&](std::size_t i) {
+    const std::size_t slot = i % window;
+    try {
+      format(i, blocks[slot]);
+    } catch (...) {
+      failed[slot] = std::current_exception();
+      stopped.store(true);
+      // A change of the count wakes the threads that wait for a free slot.
+      written.store(std::numeric_limits<std::size_t>::max());
+      written.notify_all();
+    }
+    ready[slot].store(i + 1, std::memory_order_release);
+    events.fetch_add(1, std::memory_order_release);
+    events.notify_one();
+  };
+  run_parts(out.team(), threads, threads, [&](unsigned part, std::size_t, std::size_t) {
+    if (part != 0) {
+      for (;;) {
+        const std::size_t i = next.fetch_add(1);
+        if (i >= plan.pieces) return;
+        for (std::size_t w = written.load(std::memory_order_acquire);
+             i >= w + window && !stopped.load(); w = written.load(std::memory_order_acquire)) {
+          written.wait(w);
+        }
+        if (stopped.load()) return;
+        take(i);
+      }
+    }
+    for (std::size_t w = 0; w < plan.pieces && !stopped.load();) {
+      const unsigned seen = events.load(std::memory_order_acquire);
+      const std::size_t slot = w % window;
+      if (ready[slot].load(std::memory_order_acquire) == w + 1) {
+        blocks[slot].write_to(out);
+        blocks[slot].clear();
+        written.store(++w, std::memory_order_release);
+        written.notify_all();
+        continue;
+      }
+      // The next block is not ready: take a piece whose slot is free.
+      std::size_t i = next.load();
+      if (i < plan.pieces && i < w + window && next.compare_exchange_strong(i, i + 1)) {
+        take(i);
+        continue;
+      }
+      events.wait(seen);
+    }
+  });
+  if (!stopped.load()) return;
+  std::size_t first = 0;
+  std::exception_ptr failure;
+  for (std::size_t slot = 0; slot < window; ++slot) {
+    const std::size_t piece = ready[slot].load();
+    if (failed[slot] && (!failure || piece < first)) {
+      failure = failed[slot];
+      first = piece;
+    }
+  }
+  std::rethrow_exception(failure);
 }
 
 // The runs of a piece of a run-length array, decided before any of them
@@ -586,7 +662,8 @@ std::array<text_chain, sizeof...(Lanes) - 1> write_runs(Out& out, std::size_t co
   }
   // The runs of every piece, decided in one walk over the items.
   std::vector<run_lists> runs(plan.pieces);
-  run_parts(plan.pieces, std::max(1u, std::min<unsigned>(plan.threads, static_cast<unsigned>(plan.pieces))),
+  run_parts(out.team(), plan.pieces,
+            std::max(1u, std::min<unsigned>(plan.threads, static_cast<unsigned>(plan.pieces))),
             [&](unsigned, std::size_t begin, std::size_t end) {
               for (std::size_t i = begin; i < end; ++i) {
                 std::apply([&](auto&... r) { feed(plan.begin(i), plan.end(i), r...); }, runs[i]);
@@ -797,25 +874,35 @@ node_selection select_nodes(const model& m, const Listed& listed) {
   return s;
 }
 
+// The listed nodes of `s` from node `begin` on: the first index into
+// s.listed of a node at or after it.
+inline std::size_t first_listed(const node_selection& s, std::size_t begin) {
+  return static_cast<std::size_t>(
+      std::lower_bound(s.listed.begin(), s.listed.end(), begin,
+                       [](int n, std::size_t b) { return static_cast<std::size_t>(n) < b; }) -
+      s.listed.begin());
+}
+
 // write_node_doubles(rc, m, field, 1.0) for a field that is 0.0 at every
 // active node that `s` does not list.
 template <cell_double_field Field>
 int write_node_doubles(run_context& rc, const model& m, const node_selection& s,
                        const Field& field) {
   data_buffer out(rc);
-  node_double_runs<data_buffer> runs(out);
-  std::size_t next = 0;
-  for (std::size_t n = 0; n < s.active.size(); ++n) {
-    if (!s.active[n]) {
-      runs.inactive();
-    } else if (next < s.listed.size() && static_cast<std::size_t>(s.listed[next]) == n) {
-      runs.value(static_cast<double>(std::invoke(field, m.cells[n])) * 1.0);
-      ++next;
-    } else {
-      runs.value(0.0);
+  write_runs<node_doubles_lane>(out, s.active.size(), [&](std::size_t begin, std::size_t end,
+                                                          auto& runs) {
+    std::size_t next = first_listed(s, begin);
+    for (std::size_t n = begin; n < end; ++n) {
+      if (!s.active[n]) {
+        runs.inactive();
+      } else if (next < s.listed.size() && static_cast<std::size_t>(s.listed[next]) == n) {
+        runs.value(static_cast<double>(std::invoke(field, m.cells[n])) * 1.0);
+        ++next;
+      } else {
+        runs.value(0.0);
+      }
     }
-  }
-  runs.finish();
+  });
   return 1;
 }
 
@@ -825,33 +912,30 @@ template <cell_mix_field Field>
 int write_node_mixes(run_context& rc, const model& m, const node_selection& s,
                      const Field& field) {
   data_buffer out(rc);
-  text_block second, third;
-  node_integer_runs<data_buffer> i1(out);
-  node_integer_runs<text_block> i2(second);
-  node_double_runs<text_block> f1(third);
   const mix plain{};
-  std::size_t next = 0;
-  for (std::size_t n = 0; n < s.active.size(); ++n) {
-    if (!s.active[n]) {
-      i1.inactive();
-      i2.inactive();
-      f1.inactive();
-      continue;
-    }
-    mix x = plain;
-    if (next < s.listed.size() && static_cast<std::size_t>(s.listed[next]) == n) {
-      x = std::invoke(field, m.cells[n]);
-      ++next;
-    }
-    i1.value(x.i1);
-    i2.value(x.i2);
-    f1.value(static_cast<double>(x.f1) * 1.0);
-  }
-  i1.finish();
-  i2.finish();
-  f1.finish();
-  second.write_to(out);
-  third.write_to(out);
+  const auto later = write_runs<node_integers_lane, node_integers_lane, node_doubles_lane>(
+      out, s.active.size(),
+      [&](std::size_t begin, std::size_t end, auto& i1, auto& i2, auto& f1) {
+        std::size_t next = first_listed(s, begin);
+        for (std::size_t n = begin; n < end; ++n) {
+          if (!s.active[n]) {
+            i1.inactive();
+            i2.inactive();
+            f1.inactive();
+            continue;
+          }
+          mix x = plain;
+          if (next < s.listed.size() && static_cast<std::size_t>(s.listed[next]) == n) {
+            x = std::invoke(field, m.cells[n]);
+            ++next;
+          }
+          i1.value(x.i1);
+          i2.value(x.i2);
+          f1.value(static_cast<double>(x.f1) * 1.0);
+        }
+      });
+  later[0].write_to(out);
+  later[1].write_to(out);
   return 1;
 }
 

@@ -14,7 +14,8 @@ namespace {
 
 // The point range line of one node, x x y y z z in metres:
 // "     %15.7e %15.7e %15.7e %15.7e %15.7e %15.7e\n".
-void point_range_line(data_buffer& out, const model& m, const cell& c) {
+template <class Out>
+void point_range_line(Out& out, const model& m, const cell& c) {
   const double h = m.units.horizontal.input_to_si;
   const double v = m.units.vertical.input_to_si;
   const node_place p = place_of(m, c);
@@ -27,7 +28,34 @@ void point_range_line(data_buffer& out, const model& m, const cell& c) {
   out.character('\n');
 }
 
-void text(data_buffer& out, const char* s) { out.text(s, std::strlen(s)); }
+template <class Out>
+void text(Out& out, const char* s) {
+  out.text(s, std::strlen(s));
+}
+
+// line(block, cell, face) for every face slot of kind `bc_type` (every
+// specified-value node for SPECIFIED) of the boundary nodes, in order,
+// formatted in pieces of the list by a few threads.
+template <class Line>
+void write_boundary_lines(data_buffer& out, const model& m, const std::vector<int>& boundary,
+                          int bc_type, const Line& line) {
+  // About 100 bytes of text a line.
+  const piece_plan plan = plan_pieces(boundary.size(), std::size_t{1} << 11, std::size_t{1} << 12);
+  write_pieces(out, plan, [&](std::size_t piece, text_block& block) {
+    for (std::size_t b = plan.begin(piece); b < plan.end(piece); ++b) {
+      const cell& c = m.cells[static_cast<std::size_t>(boundary[b])];
+      if (!c.cell_active) continue;
+      if (bc_type == SPECIFIED) {
+        if (c.bc_type == SPECIFIED) line(block, c, 0);
+        continue;
+      }
+      if (c.bc_type == SPECIFIED) continue;
+      for (int face = 0; face < 3; ++face) {
+        if (c.faces()[face].bc_type == bc_type) line(block, c, face);
+      }
+    }
+  });
+}
 
 // The active nodes, in cell order, that are specified-value nodes or have
 // a flux or leaky face: the only nodes the records below write.
@@ -50,20 +78,6 @@ std::vector<int> boundary_nodes(const model& m) {
   return nodes;
 }
 
-// Calls visit(cell, face) for every face slot of kind `bc_type` of every
-// active node that is not a specified-value node, faces x, y, z in turn.
-template <class Visit>
-void for_each_face(const model& m, const std::vector<int>& boundary, int bc_type,
-                   Visit&& visit) {
-  for (int n : boundary) {
-    const cell& c = m.cells[static_cast<std::size_t>(n)];
-    if (!c.cell_active || c.bc_type == SPECIFIED) continue;
-    for (int face = 0; face < 3; ++face) {
-      if (c.faces()[face].bc_type == bc_type) visit(c, face);
-    }
-  }
-}
-
 // Record 2.15: the specified-value nodes.
 void write_specified_nodes(run_context& rc, const model& m, const std::vector<int>& boundary) {
   FILE* f = rc.data_file;
@@ -75,14 +89,12 @@ void write_specified_nodes(run_context& rc, const model& m, const std::vector<in
   std::fputs("C..          NSBC [1.6] > 0\n", f);
   if (m.nsbc <= 0) return;
   data_buffer out(rc);
-  for (int n : boundary) {
-    const cell& c = m.cells[static_cast<std::size_t>(n)];
-    if (!c.cell_active || c.bc_type != SPECIFIED) continue;
-    point_range_line(out, m, c);
+  write_boundary_lines(out, m, boundary, SPECIFIED, [&](text_block& block, const cell& c, int) {
+    point_range_line(block, m, c);
     // "10%d\n": 101 with a specified concentration, 100 without.
     const bool fixed = !m.s.flow_only && c.faces()[0].bc_solution_type != ASSOCIATED;
-    text(out, fixed ? "101\n" : "100\n");
-  }
+    text(block, fixed ? "101\n" : "100\n");
+  });
   text(out, "END\n");
 }
 
@@ -95,10 +107,10 @@ void write_flux_faces(run_context& rc, const model& m, const std::vector<int>& b
   std::fputs("C..          NFBC [1.6] > 0\n", f);
   if (m.nfbc <= 0) return;
   data_buffer out(rc);
-  for_each_face(m, boundary, FLUX, [&](const cell& c, int face) {
-    point_range_line(out, m, c);
-    out.integer(face + 1);  // "%d00200\n"
-    text(out, "00200\n");
+  write_boundary_lines(out, m, boundary, FLUX, [&](text_block& block, const cell& c, int face) {
+    point_range_line(block, m, c);
+    block.integer(face + 1);  // "%d00200\n"
+    text(block, "00200\n");
   });
   text(out, "END\n");
 }
@@ -121,10 +133,10 @@ void write_leaky_faces(run_context& rc, const model& m, const std::vector<int>& 
   std::fputs("C..          NLBC [1.6] >0\n", f);
   if (m.nlbc <= 0) return;
   data_buffer out(rc);
-  for_each_face(m, boundary, LEAKY, [&](const cell& c, int face) {
-    point_range_line(out, m, c);
-    out.integer(face + 1);  // "%d00300\n"
-    text(out, "00300\n");
+  write_boundary_lines(out, m, boundary, LEAKY, [&](text_block& block, const cell& c, int face) {
+    point_range_line(block, m, c);
+    block.integer(face + 1);  // "%d00300\n"
+    text(block, "00300\n");
   });
   text(out, "END\n");
   text(out, "C.2.16.2 .. KLBC,BBLBC,ZELBC by x,y,z range {0.1-0.3};(O) - NLBC [1.6] >0\n");
@@ -133,17 +145,17 @@ void write_leaky_faces(run_context& rc, const model& m, const std::vector<int>& 
   const double k_unit = m.units.leaky_k.input_to_si;
   const double weight = m.s.fluid_density * 9.80665;
   const double thickness_factor = m.units.leaky_thickness.input_to_si;
-  for_each_face(m, boundary, LEAKY, [&](const cell& c, int face) {
+  write_boundary_lines(out, m, boundary, LEAKY, [&](text_block& block, const cell& c, int face) {
     const bc_face& slot = c.faces()[face];
-    point_range_line(out, m, c);
+    point_range_line(block, m, c);
     const double k = slot.bc_k * k_unit * m.s.fluid_viscosity / weight;
     const double thickness = slot.bc_thick * thickness_factor;
     const double elevation = leaky_elevation(m, c, face);
-    rc.nonfinite_values += count_nonfinite(k, thickness, elevation);
+    block.add_nonfinite(count_nonfinite(k, thickness, elevation));
     char line[128];
     const int n = std::snprintf(line, sizeof line, "     %11g 1 %11g 1 %11g 1\n", k, thickness,
                                 elevation);
-    out.text(line, static_cast<std::size_t>(n));
+    block.text(line, static_cast<std::size_t>(n));
   });
   text(out, "END\n");
 }

@@ -32,7 +32,8 @@ void write_zone_lines(run_context& rc, const model& m) {
   const piece_plan plan = plan_pieces(m.cells.size(), std::size_t{1} << 13);
   std::vector<int> first_zone(plan.pieces + 1, 0);
   if (plan.pieces > 1) {
-    run_parts(plan.pieces, std::min<unsigned>(plan.threads, static_cast<unsigned>(plan.pieces)),
+    run_parts(out.team(), plan.pieces,
+              std::min<unsigned>(plan.threads, static_cast<unsigned>(plan.pieces)),
               [&](unsigned, std::size_t begin, std::size_t end) {
                 for (std::size_t i = begin; i < end; ++i) {
                   int zones = 0;

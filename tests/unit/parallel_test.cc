@@ -37,6 +37,37 @@ TEST(Parts, CoverTheRangeOnceInOrder) {
   }
 }
 
+TEST(Parts, ATeamRunsManyPassesOnTheSameThreads) {
+  // Passes of every size one after the other on one team: each covers its
+  // range once, whatever the passes before it.
+  worker_team team;
+  for (int pass = 0; pass < 300; ++pass) {
+    const unsigned parts = 1 + static_cast<unsigned>(pass % 9);
+    const std::size_t count = static_cast<std::size_t>(pass * 37 % 1001);
+    std::vector<std::atomic<int>> seen(count);
+    std::vector<std::size_t> ends(parts, count + 1);
+    team.run_parts(count, parts, [&](unsigned p, std::size_t b, std::size_t e) {
+      ends[p] = e;
+      for (std::size_t n = b; n < e; ++n) seen[n]++;
+    });
+    for (unsigned p = 0; p < parts; ++p) {
+      ASSERT_EQ(ends[p], part_begin(count, parts, p + 1)) << "pass " << pass << " part " << p;
+    }
+    for (std::size_t n = 0; n < count; ++n) ASSERT_EQ(seen[n], 1) << "pass " << pass;
+  }
+}
+
+TEST(Parts, APassInsideAPassOfTheTeamRunsInItsThread) {
+  worker_team team;
+  std::atomic<int> inner{0};
+  team.run_parts(8, 4, [&](unsigned, std::size_t b, std::size_t e) {
+    team.run_parts(e - b, 3, [&](unsigned, std::size_t ib, std::size_t ie) {
+      inner += static_cast<int>(ie - ib);
+    });
+  });
+  EXPECT_EQ(inner, 8);
+}
+
 TEST(Parts, CountFollowsTheSizeOfThePass) {
   EXPECT_EQ(part_count(0), 1u);
   EXPECT_EQ(part_count(min_part_items - 1), 1u);
@@ -46,18 +77,21 @@ TEST(Parts, CountFollowsTheSizeOfThePass) {
 }
 
 TEST(Parts, TheFirstFailureInPartOrderReachesTheCaller) {
-  std::atomic<int> ran{0};
-  try {
-    run_parts(100, 4, [&](unsigned p, std::size_t, std::size_t) {
-      ran++;
-      if (p == 3) throw std::runtime_error("part 3");
-      if (p == 1) throw std::runtime_error("part 1");
-    });
-    FAIL() << "no exception";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "part 1");
+  worker_team team;
+  for (worker_team* t : {static_cast<worker_team*>(nullptr), &team, &team}) {
+    std::atomic<int> ran{0};
+    try {
+      run_parts(t, 100, 4, [&](unsigned p, std::size_t, std::size_t) {
+        ran++;
+        if (p == 3) throw std::runtime_error("part 3");
+        if (p == 1) throw std::runtime_error("part 1");
+      });
+      FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "part 1");
+    }
+    EXPECT_EQ(ran, 4);  // every part ran to its end before the throw
   }
-  EXPECT_EQ(ran, 4);  // every part ran to its end before the throw
 }
 
 TEST(CellArray, CreatedInPartsEveryRecordIsInitialised) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -702,24 +704,64 @@ TEST(ArrayPieces, LanesOfOneWalkAreTheirSingleArrays) {
   }
 }
 
-TEST(ArrayPieces, PiecesAreWrittenInOrderOverSeveralRounds) {
-  // More pieces than threads: several rounds, each written while the next
-  // is formatted.
+TEST(ArrayPieces, PiecesAreWrittenInOrderWhateverTheirTime) {
+  // Many more pieces than threads, some much slower than others: the
+  // blocks are written in piece order, by threads of their own or by a
+  // team (twice, the second time on the threads the first left waiting).
   piece_plan plan;
   plan.count = 1000;
   plan.items = 3;
   plan.pieces = 334;
   plan.threads = 4;
-  text_block out;
-  write_pieces(out, plan, [&](std::size_t i, text_block& text) {
-    for (std::size_t n = plan.begin(i); n < plan.end(i); ++n) {
-      text.integer(static_cast<int>(n));
-      text.character(n % 10 == 9 ? '\n' : ' ');
-    }
-  });
   std::string expected;
   for (int n = 0; n < 1000; ++n) expected += std::to_string(n) + (n % 10 == 9 ? "\n" : " ");
-  EXPECT_EQ(contents(out).first, expected);
+  worker_team team;
+  for (worker_team* t : {static_cast<worker_team*>(nullptr), &team, &team}) {
+    text_block out(t);
+    std::atomic<long> work{0};
+    write_pieces(out, plan, [&](std::size_t i, text_block& text) {
+      if (i % 7 == 0) {
+        for (int k = 0; k < 20000; ++k) work.fetch_add(k, std::memory_order_relaxed);
+      }
+      for (std::size_t n = plan.begin(i); n < plan.end(i); ++n) {
+        text.integer(static_cast<int>(n));
+        text.character(n % 10 == 9 ? '\n' : ' ');
+      }
+    });
+    EXPECT_EQ(contents(out).first, expected);
+  }
+}
+
+TEST(ArrayPieces, APieceThatThrowsStopsTheArray) {
+  // Pieces 40 and 90 throw: the first of them reaches the caller, the
+  // blocks before piece 40 are written in order, none after it, and the
+  // threads are free for the next array.
+  piece_plan plan;
+  plan.count = 200;
+  plan.items = 1;
+  plan.pieces = 200;
+  plan.threads = 4;
+  worker_team team;
+  for (worker_team* t : {static_cast<worker_team*>(nullptr), &team, &team}) {
+    text_block out(t);
+    try {
+      write_pieces(out, plan, [&](std::size_t i, text_block& text) {
+        if (i == 90) throw std::runtime_error("piece 90");
+        if (i == 40) throw std::runtime_error("piece 40");
+        text.integer(static_cast<int>(i));
+        text.character(' ');
+      });
+      FAIL() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "piece 40");
+    }
+    const std::string written = contents(out).first;
+    std::string before;
+    for (int n = 0; n < 40; ++n) before += std::to_string(n) + " ";
+    EXPECT_EQ(written.substr(0, std::min(written.size(), before.size())),
+              before.substr(0, std::min(written.size(), before.size())));
+    EXPECT_LE(written.size(), before.size());
+  }
 }
 
 }  // namespace dr
