@@ -266,7 +266,7 @@ int setup_bc(run_context& rc, model& m) {
   // A fixed boundary solution replaces the node's other initial chemistry.
   // The nodes are shared among threads; each part lists its own nodes and
   // the lists are joined in part order.
-  const auto listed = map_parts<std::vector<int>>(m.cells.size(), [&](std::size_t begin,
+  const auto listed = map_parts<std::vector<int>>(&rc.workers, m.cells.size(), [&](std::size_t begin,
                                                                        std::size_t end) {
     std::vector<int> list;
     for (std::size_t n = begin; n < end; ++n) {

@@ -139,7 +139,7 @@ inline bool evaluable_everywhere(const property& p, long count) {
 // the position of (i1, j, k) within the range. The rows are shared among
 // threads (see parallel.h): `fn` may write only the cells of its row.
 template <class F>
-void for_each_range_row(model& m, const node_range& r, F&& fn) {
+void for_each_range_row(run_context& rc, model& m, const node_range& r, F&& fn) {
   const std::size_t ni = static_cast<std::size_t>(r.i2 - r.i1 + 1);
   const std::size_t nj = static_cast<std::size_t>(r.j2 - r.j1 + 1);
   const std::size_t rows = nj * static_cast<std::size_t>(r.k2 - r.k1 + 1);
@@ -147,7 +147,7 @@ void for_each_range_row(model& m, const node_range& r, F&& fn) {
   const std::size_t nxy = nx * static_cast<std::size_t>(m.ny);
   const unsigned parts =
       static_cast<unsigned>(std::min<std::size_t>(part_count(rows * ni), rows));
-  run_parts(rows, parts, [&](unsigned, std::size_t begin, std::size_t end) {
+  run_parts(&rc.workers, rows, parts, [&](unsigned, std::size_t begin, std::size_t end) {
     for (std::size_t q = begin; q < end; ++q) {
       const std::size_t k = static_cast<std::size_t>(r.k1) + q / nj;
       const std::size_t j = static_cast<std::size_t>(r.j1) + q % nj;
@@ -198,7 +198,7 @@ int walk_selected(run_context& rc, model& m, const node_range& r, bool has_mask,
                   MaskAt&& mask_at, bool restriction, int face, int bc_type, bool in_parallel,
                   Visit&& visit) {
   if (in_parallel) {
-    for_each_range_row(m, r, [&](cell* row, int index) {
+    for_each_range_row(rc, m, r, [&](cell* row, int index) {
       for (int i = r.i1; i <= r.i2; ++i, ++index) {
         cell& c = row[i];
         double mask_value = 1.0;

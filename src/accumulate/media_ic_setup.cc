@@ -107,7 +107,7 @@ int setup_head_ic(run_context& rc, model& m) {
         continue;
       }
       const std::vector<double>& heads = def.head->values;
-      for_each_part(m.cells.size(), [&](unsigned, std::size_t begin, std::size_t end) {
+      for_each_part(&rc.workers, m.cells.size(), [&](unsigned, std::size_t begin, std::size_t end) {
         const std::size_t columns_n = static_cast<std::size_t>(columns);
         for (std::size_t q = begin; q < end; ++q) {
           cell& c = m.cells[q];
@@ -195,7 +195,7 @@ int setup_chemistry_ic(run_context& rc, model& m) {
         continue;
       }
       const std::vector<double>& xs = m.grids[0].coord;
-      for_each_range_row(m, *r, [&](cell* row, int index) {
+      for_each_range_row(rc, m, *r, [&](cell* row, int index) {
         const node_place p = place_of(m, *row);  // the row's first node
         for (int i = r->i1; i <= r->i2; ++i, ++index) {
           apply(row[i], xs[static_cast<std::size_t>(i)], p.y, p.z, index);
@@ -278,7 +278,7 @@ int setup_media(run_context& rc, model& m) {
     // one pass per property.
     const auto plan = plan_one_pass(slots, def, mask, range_count(*r));
     if (plan.possible) {
-      for_each_range_row(m, *r, [&](cell* row, int index) {
+      for_each_range_row(rc, m, *r, [&](cell* row, int index) {
         const node_place p = place_of(m, *row);  // the row's first node
         for (int i = r->i1; i <= r->i2; ++i, ++index) {
           cell& c = row[i];

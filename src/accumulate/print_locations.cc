@@ -61,7 +61,7 @@ int setup_print_locations(run_context& rc, model& m, print_zone_set& set, int ce
       kept[a].assign(static_cast<std::size_t>(counts[a]), 0);
       for (int i : set.sample_indices[a]) kept[a][static_cast<std::size_t>(i)] = 1;
     }
-    for_each_part(m.cells.size(), [&](unsigned, std::size_t begin, std::size_t end) {
+    for_each_part(&rc.workers, m.cells.size(), [&](unsigned, std::size_t begin, std::size_t end) {
       for (std::size_t n = begin; n < end; ++n) {
         cell& c = m.cells[n];
         const node_place p = place_of(m, n);

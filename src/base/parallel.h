@@ -161,8 +161,13 @@ std::vector<T> map_parts(std::size_t count, F&& fn) {
 
 // The same over [0, count) cut by part_count.
 template <class F>
+void for_each_part(worker_team* team, std::size_t count, F&& fn) {
+  run_parts(team, count, part_count(count), fn);
+}
+
+template <class F>
 void for_each_part(std::size_t count, F&& fn) {
-  run_parts(count, part_count(count), fn);
+  for_each_part(nullptr, count, fn);
 }
 
 }  // namespace dr

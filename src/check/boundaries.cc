@@ -141,7 +141,7 @@ int check_bc_cells(run_context& rc, model& m) {
   // First the active nodes are checked in parallel without a message; only
   // when one of them needs a message are they walked again in order,
   // reporting.
-  const auto found = map_parts<char>(m.cells.size(), [&](std::size_t begin, std::size_t end) {
+  const auto found = map_parts<char>(&rc.workers, m.cells.size(), [&](std::size_t begin, std::size_t end) {
     bool reported = false;
     auto note = [&reported](auto) { reported = true; };
     for (std::size_t n = begin; n < end; ++n) {
@@ -172,7 +172,7 @@ int check_bc_solution_types(run_context& rc, model& m) {
     return x.bc_solution_type != x.bc_old_solution_type;
   };
   // Looked for in parallel first; reported in node order.
-  const auto found = map_parts<char>(m.cells.size(), [&](std::size_t begin, std::size_t end) {
+  const auto found = map_parts<char>(&rc.workers, m.cells.size(), [&](std::size_t begin, std::size_t end) {
     for (std::size_t n = begin; n < end; ++n) {
       if (redefined(m.cells[n])) return char{1};
     }

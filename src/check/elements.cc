@@ -17,7 +17,7 @@ int setup_active_cells(run_context& rc, model& m) {
   // flag, so the nodes are shared among threads.
   const std::size_t nx = static_cast<std::size_t>(m.nx);
   const std::size_t nxy = nx * static_cast<std::size_t>(m.ny);
-  const auto any_in_part = map_parts<char>(m.cells.size(), [&](std::size_t begin,
+  const auto any_in_part = map_parts<char>(&rc.workers, m.cells.size(), [&](std::size_t begin,
                                                                 std::size_t end) {
     bool any = false;
     for (std::size_t n = begin; n < end; ++n) {
@@ -84,7 +84,7 @@ int check_elements(run_context& rc, model& m) {
     bool incomplete = false;
     bool unequal = false;
   };
-  const auto results = map_parts<part_result>(m.cells.size(), [&](std::size_t begin,
+  const auto results = map_parts<part_result>(&rc.workers, m.cells.size(), [&](std::size_t begin,
                                                                   std::size_t end) {
     part_result r;
     auto missing = [&r](int defined, const char*) {

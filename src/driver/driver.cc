@@ -270,7 +270,7 @@ void reset_period(run_context& rc, model& m) {
   s.wells_this_period = false;
   s.rivers_this_period = false;
   if (rc.simulation_period > 0) {
-    for_each_part(m.cells.size(), [&m](unsigned, std::size_t begin, std::size_t end) {
+    for_each_part(&rc.workers, m.cells.size(), [&m](unsigned, std::size_t begin, std::size_t end) {
       for (std::size_t n = begin; n < end; ++n) {
         if (!m.cells[n].has_extras()) continue;  // every slot undefined, now and before
         for (bc_face& f : m.cells[n].edit_faces()) f.bc_old_solution_type = f.bc_solution_type;

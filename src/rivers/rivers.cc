@@ -292,7 +292,7 @@ int complete_and_check_rivers(run_context& rc, model& m) {
   return ok;
 }
 
-int build_segment_polygons(run_context&, model& m) {
+int build_segment_polygons(run_context& rc, model& m) {
   std::vector<river*> built;
   for (river& r : m.rivers) {
     if (r.state != river_state::fresh) continue;
@@ -319,7 +319,7 @@ int build_segment_polygons(run_context&, model& m) {
   for (river* r : built) {
     // Each segment's polygon is its own: the segments are shared out.
     const std::size_t segments = static_cast<std::size_t>(r->count_points() - 1);
-    run_parts(segments, part_count(segments, min_pieces_per_part),
+    run_parts(&rc.workers, segments, part_count(segments, min_pieces_per_part),
               [&](unsigned, std::size_t begin, std::size_t end) {
                 for (std::size_t s = begin; s < end; ++s) {
                   river_point& p = r->points[s];
@@ -418,7 +418,7 @@ int assign_rivers_to_cells(run_context& rc, model& m) {
     sum += work(touched[t]);
     while (p < parts && sum >= total / parts * p) first[p++] = t + 1;
   }
-  run_parts(parts, parts, [&](unsigned, std::size_t begin, std::size_t end) {
+  run_parts(&rc.workers, parts, parts, [&](unsigned, std::size_t begin, std::size_t end) {
     for (std::size_t t = first[begin]; t < first[end]; ++t) {
       std::vector<river_polygon>& pieces = m.cells[touched[t]].edit_river_polygons();
       cut_overlaps(frame, pieces);

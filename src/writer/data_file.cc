@@ -15,7 +15,7 @@ namespace {
 
 // The boundary counts; with `lists`, in the same pass, the writer's lists
 // of the active nodes and of the nodes that carry boundary values.
-void count_and_list(model& m, bool lists) {
+void count_and_list(model& m, bool lists, worker_team* team = nullptr) {
   // The nodes are shared among threads: each part counts its own nodes
   // and lists its own boundary nodes; the lists are joined in part order.
   struct part_result {
@@ -25,7 +25,7 @@ void count_and_list(model& m, bool lists) {
   m.active_nodes.clear();
   m.boundary_value_nodes.clear();
   if (lists) m.active_nodes.resize(m.cells.size());
-  const auto results = map_parts<part_result>(m.cells.size(), [&](std::size_t begin,
+  const auto results = map_parts<part_result>(team, m.cells.size(), [&](std::size_t begin,
                                                                   std::size_t end) {
     part_result r;
     for (std::size_t n = begin; n < end; ++n) {
@@ -96,7 +96,7 @@ void refuse_period(run_context& rc, long start) {
 void count_boundary_conditions(model& m) { count_and_list(m, false); }
 
 int write_data_file(run_context& rc, model& m) {
-  count_and_list(m, true);
+  count_and_list(m, true, &rc.workers);
   const writer_lists lists{m};
   // Where this period's records begin, to take them back when a number
   // in them is not finite.

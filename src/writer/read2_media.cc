@@ -110,7 +110,7 @@ int write_media_records(run_context& rc, model& m) {
                                   s.fluid_compressibility * c.porosity;
     return e;
   };
-  const auto negatives = map_parts<char>(m.cells.size(), [&](std::size_t begin, std::size_t end) {
+  const auto negatives = map_parts<char>(&rc.workers, m.cells.size(), [&](std::size_t begin, std::size_t end) {
     char negative = 0;
     if (s.free_surface) return negative;
     for (std::size_t n = begin; n < end; ++n) {
