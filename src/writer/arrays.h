@@ -447,8 +447,9 @@ inline piece_plan plan_pieces(std::size_t count, std::size_t items = 0,
 // before it are formatted, and formats a piece itself while the next
 // block to write is not ready. At most two blocks a thread are held at
 // once: a piece is taken only when the block it is formatted into has
-// been written. A piece that throws stops the others; its exception (the
-// first in piece order) is thrown once every thread has stopped.
+// been written. A piece (or a write to `out`) that throws stops the
+// others; its exception (the first in piece order) is thrown once every
+// thread has stopped.
 template <class Out, class Format>
 void write_pieces(Out& out, const piece_plan& plan, const Format& format) {
   if (plan.pieces == 0) return;
@@ -472,6 +473,13 @@ void write_pieces(Out& out, const piece_plan& plan, const Format& format) {
   std::atomic<std::size_t> written{0};  // the blocks written so far
   std::atomic<unsigned> events{0};      // counts the blocks made ready
   std::atomic<bool> stopped{false};     // a piece threw
+  std::exception_ptr write_failure;      // of the calling thread's writes
+  auto stop = [&] {
+    stopped.store(true);
+    // A change of the count wakes the threads that wait for a free slot.
+    written.store(std::numeric_limits<std::size_t>::max());
+    written.notify_all();
+  };
   // Formats piece i into its slot and marks it ready.
   auto take = [&](std::size_t i) {
     const std::size_t slot = i % window;
@@ -479,10 +487,7 @@ void write_pieces(Out& out, const piece_plan& plan, const Format& format) {
       format(i, blocks[slot]);
     } catch (...) {
       failed[slot] = std::current_exception();
-      stopped.store(true);
-      // A change of the count wakes the threads that wait for a free slot.
-      written.store(std::numeric_limits<std::size_t>::max());
-      written.notify_all();
+      stop();
     }
     ready[slot].store(i + 1, std::memory_order_release);
     events.fetch_add(1, std::memory_order_release);
@@ -505,7 +510,13 @@ void write_pieces(Out& out, const piece_plan& plan, const Format& format) {
       const unsigned seen = events.load(std::memory_order_acquire);
       const std::size_t slot = w % window;
       if (ready[slot].load(std::memory_order_acquire) == w + 1) {
-        blocks[slot].write_to(out);
+        try {
+          blocks[slot].write_to(out);
+        } catch (...) {
+          write_failure = std::current_exception();
+          stop();
+          return;
+        }
         blocks[slot].clear();
         written.store(++w, std::memory_order_release);
         written.notify_all();
@@ -521,6 +532,8 @@ void write_pieces(Out& out, const piece_plan& plan, const Format& format) {
     }
   });
   if (!stopped.load()) return;
+  // A failed write comes before every piece not yet written.
+  if (write_failure) std::rethrow_exception(write_failure);
   std::size_t first = 0;
   std::exception_ptr failure;
   for (std::size_t slot = 0; slot < window; ++slot) {

@@ -764,4 +764,36 @@ TEST(ArrayPieces, APieceThatThrowsStopsTheArray) {
   }
 }
 
+TEST(ArrayPieces, AWriteThatThrowsStopsTheArray) {
+  // The file's side fails after a few blocks: the failure reaches the
+  // caller and no thread is left waiting for a slot.
+  struct failing_out {
+    std::string text_written;
+    worker_team* team_ = nullptr;
+    worker_team* team() const { return team_; }
+    void text(const char* s, std::size_t n) {
+      if (text_written.size() >= 40) throw std::runtime_error("write");
+      text_written.append(s, n);
+    }
+    void add_nonfinite(long) {}
+  };
+  piece_plan plan;
+  plan.count = 500;
+  plan.items = 1;
+  plan.pieces = 500;
+  plan.threads = 4;
+  worker_team team;
+  for (worker_team* t : {static_cast<worker_team*>(nullptr), &team, &team}) {
+    failing_out out;
+    out.team_ = t;
+    EXPECT_THROW(write_pieces(out, plan,
+                              [&](std::size_t i, text_block& text) {
+                                text.integer(static_cast<int>(i));
+                                text.character(' ');
+                              }),
+                 std::runtime_error);
+    EXPECT_EQ(out.text_written.substr(0, 10), "0 1 2 3 4 ");
+  }
+}
+
 }  // namespace dr
