@@ -704,19 +704,33 @@ TEST(ArrayPieces, LanesOfOneWalkAreTheirSingleArrays) {
   }
 }
 
+namespace {
+
+// `count` items in pieces of `items`, formatted by `threads` threads.
+piece_plan plan_of(std::size_t count, std::size_t items, unsigned threads) {
+  piece_plan plan;
+  plan.count = count;
+  plan.items = items;
+  plan.pieces = (count + items - 1) / items;
+  plan.threads = threads;
+  return plan;
+}
+
+// No team, then `team` twice (the second time on the threads the first
+// left waiting).
+std::vector<worker_team*> teams_of(worker_team& team) { return {nullptr, &team, &team}; }
+
+}  // namespace
+
 TEST(ArrayPieces, PiecesAreWrittenInOrderWhateverTheirTime) {
   // Many more pieces than threads, some much slower than others: the
   // blocks are written in piece order, by threads of their own or by a
-  // team (twice, the second time on the threads the first left waiting).
-  piece_plan plan;
-  plan.count = 1000;
-  plan.items = 3;
-  plan.pieces = 334;
-  plan.threads = 4;
+  // team.
+  const piece_plan plan = plan_of(1000, 3, 4);
   std::string expected;
   for (int n = 0; n < 1000; ++n) expected += std::to_string(n) + (n % 10 == 9 ? "\n" : " ");
   worker_team team;
-  for (worker_team* t : {static_cast<worker_team*>(nullptr), &team, &team}) {
+  for (worker_team* t : teams_of(team)) {
     text_block out(t);
     std::atomic<long> work{0};
     write_pieces(out, plan, [&](std::size_t i, text_block& text) {
@@ -736,13 +750,9 @@ TEST(ArrayPieces, APieceThatThrowsStopsTheArray) {
   // Pieces 40 and 90 throw: the first of them reaches the caller, the
   // blocks before piece 40 are written in order, none after it, and the
   // threads are free for the next array.
-  piece_plan plan;
-  plan.count = 200;
-  plan.items = 1;
-  plan.pieces = 200;
-  plan.threads = 4;
+  const piece_plan plan = plan_of(200, 1, 4);
   worker_team team;
-  for (worker_team* t : {static_cast<worker_team*>(nullptr), &team, &team}) {
+  for (worker_team* t : teams_of(team)) {
     text_block out(t);
     try {
       write_pieces(out, plan, [&](std::size_t i, text_block& text) {
@@ -777,13 +787,9 @@ TEST(ArrayPieces, AWriteThatThrowsStopsTheArray) {
     }
     void add_nonfinite(long) {}
   };
-  piece_plan plan;
-  plan.count = 500;
-  plan.items = 1;
-  plan.pieces = 500;
-  plan.threads = 4;
+  const piece_plan plan = plan_of(500, 1, 4);
   worker_team team;
-  for (worker_team* t : {static_cast<worker_team*>(nullptr), &team, &team}) {
+  for (worker_team* t : teams_of(team)) {
     failing_out out;
     out.team_ = t;
     EXPECT_THROW(write_pieces(out, plan,
