@@ -16,14 +16,15 @@ namespace dr {
 
 namespace {
 
-const char* context_of(int bc_type) {
+// The keyword of a boundary kind.
+const char* block_of(int bc_type) {
   switch (bc_type) {
     case SPECIFIED:
-      return "in SPECIFIED_VALUE_BC, definition %d.\n";
+      return "SPECIFIED_VALUE_BC";
     case FLUX:
-      return "in FLUX_BC, definition %d.\n";
+      return "FLUX_BC";
     default:
-      return "in LEAKY_BC, definition %d.\n";
+      return "LEAKY_BC";
   }
 }
 
@@ -90,17 +91,6 @@ struct typed_definition {
   int number;         // within its kind
   node_range range;
 };
-
-const char* block_of(int bc_type) {
-  switch (bc_type) {
-    case SPECIFIED:
-      return "SPECIFIED_VALUE_BC";
-    case FLUX:
-      return "FLUX_BC";
-    default:
-      return "LEAKY_BC";
-  }
-}
 
 // The nodes each definition takes from an earlier definition of another
 // kind, by the rules of the setup: the last definition sets a node's kind;
@@ -170,7 +160,7 @@ void note_takeovers(run_context& rc, model& m, const std::vector<typed_definitio
 void apply_bc(run_context& rc, model& m, bc& b, std::vector<typed_definition>* typed) {
   int& count = count_of(m, b.bc_type);
   ++count;
-  rc.block_context = format(context_of(b.bc_type), count);
+  rc.block_context = format("in %s, definition %d.\n", block_of(b.bc_type), count);
   const located_at at_definition(rc, b.line);
 
   std::optional<node_range> found = zone_to_node_range(rc, m, b.zone);
