@@ -116,12 +116,12 @@ std::string directory_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
+}  // namespace
+
 std::string base_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
-
-}  // namespace
 
 bool id_of(const std::string& name, file_id& id) {
   struct stat st;

@@ -26,6 +26,9 @@ bool id_of(const std::string& name, file_id& id);
 // cannot be read.
 bool resolve_link_target(const std::string& name, std::string& target);
 
+// The last component of a path (the path itself without a slash).
+std::string base_of(const std::string& path);
+
 class output_file {
  public:
   // What to do with the temporary file when the process is stopped by a

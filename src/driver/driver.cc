@@ -370,7 +370,6 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
       flush_outputs(rc);
       times.end(run_stage::write);
       rc.simulation_period++;
-      if (options.first_period_only) break;
     }
     rc.stage = "end";
     if (options.data_file) write_thru(rc, true);

@@ -37,8 +37,6 @@ struct run_options {
   // `output` writes the period's records to the data file.
   const char* output_progress = "Write qor...\n";
   std::function<void(run_context&, model&)> output;
-  // Leave the period loop after the first period's output stage.
-  bool first_period_only = false;
   // Called once after the period loop, before the clean-up (after the final
   // end-of-period record when the data file is open).
   std::function<void(run_context&, model&)> end_of_run;

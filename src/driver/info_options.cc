@@ -32,17 +32,22 @@ constexpr const char* help_text =
 
 }  // namespace
 
-bool print_info_option(int argc, char** argv, FILE* out) {
+bool print_info_option(int argc, char** argv, FILE* out, const char* program,
+                       const char* help) {
   if (argc != 2) return false;
   if (std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(help_text, out);
+    std::fputs(help, out);
     return true;
   }
   if (std::strcmp(argv[1], "--version") == 0) {
-    std::fputs("diruderero " DIRUDERERO_VERSION "\n", out);
+    std::fprintf(out, "%s %s\n", program, DIRUDERERO_VERSION);
     return true;
   }
   return false;
+}
+
+bool print_info_option(int argc, char** argv, FILE* out) {
+  return print_info_option(argc, argv, out, "diruderero", help_text);
 }
 
 }  // namespace dr

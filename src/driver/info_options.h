@@ -11,4 +11,9 @@ namespace dr {
 // nothing and returns false.
 bool print_info_option(int argc, char** argv, FILE* out);
 
+// The same for another program of the project: its name before the version,
+// and its help text.
+bool print_info_option(int argc, char** argv, FILE* out, const char* program,
+                       const char* help);
+
 }  // namespace dr

@@ -332,6 +332,13 @@ inline double leaky_layer_side(const model& m, const node_place& p) {
   return below.cell_active ? 1 : -1;
 }
 
+// Whether the node's river pieces are river-leakage boundaries: an active
+// node that is not a specified-value node and has no leaky z face (a
+// leaky z face takes the place of the river there).
+inline bool has_river_leakage(const cell& c) {
+  return c.cell_active && c.bc_type != SPECIFIED && c.faces()[2].bc_type != LEAKY;
+}
+
 // Fresh defaults for every setting (the initialize step of the run).
 void initialize_model(model& m);
 

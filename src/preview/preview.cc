@@ -8,6 +8,7 @@
 #include "base/diagnostics.h"
 #include "base/output_file.h"
 #include "driver/driver.h"
+#include "driver/info_options.h"
 #include "preview/vtk_writer.h"
 
 namespace dr {
@@ -67,13 +68,6 @@ void write_one(run_context& rc, const std::string& name,
   std::fprintf(rc.console, "\tPreview file: %s\n", name.c_str());
 }
 
-// The prefix without its directory: the collection names its files
-// relative to its own directory.
-std::string base_name(const std::string& prefix) {
-  const std::size_t slash = prefix.rfind('/');
-  return slash == std::string::npos ? prefix : prefix.substr(slash + 1);
-}
-
 }  // namespace
 
 void write_preview(run_context& rc, model& m, preview_periods& periods,
@@ -101,7 +95,8 @@ void write_preview(run_context& rc, model& m, preview_periods& periods,
     note(numbered + k.suffix + k.extension);
   }
   periods.end_times.push_back(m.s.time_end.value * m.s.time_end.input_to_user);
-  const std::string base = base_name(out_prefix);
+  // The collection names its files relative to its own directory.
+  const std::string base = base_of(out_prefix);
   for (const kind& k : kinds) {
     std::vector<collection_entry> entries;
     for (std::size_t p = 0; p < periods.end_times.size(); ++p) {
@@ -115,12 +110,7 @@ void write_preview(run_context& rc, model& m, preview_periods& periods,
 }
 
 int run_preview(int argc, char** argv, FILE* console, FILE* out) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(help_text, out);
-    return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::fputs("diruderero-preview " DIRUDERERO_VERSION "\n", out);
+  if (print_info_option(argc, argv, out, "diruderero-preview", help_text)) {
     return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
   }
   preview_periods periods;

@@ -212,7 +212,7 @@ node_boundary boundary_of(const cell& c) {
       b.face_kind[d] = face_leaky;
     }
   }
-  b.river = !c.river_polygons().empty() && c.faces()[2].bc_type != LEAKY;
+  b.river = !c.river_polygons().empty() && has_river_leakage(c);
   return b;
 }
 

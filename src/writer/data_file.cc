@@ -45,7 +45,7 @@ void count_and_list(model& m, bool lists, worker_team* team = nullptr) {
         if (face.bc_type == FLUX) ++r.nfbc;
         if (face.bc_type == LEAKY) ++r.nlbc;
       }
-      if (!c.river_polygons().empty() && c.faces()[2].bc_type != LEAKY) {
+      if (!c.river_polygons().empty() && has_river_leakage(c)) {
         r.nrbc += static_cast<int>(c.river_polygons().size());
       }
     }

@@ -12,12 +12,6 @@ namespace dr {
 
 namespace {
 
-// The nodes whose river pieces are river-leakage boundaries: active, not
-// specified-value nodes, without a leaky z face.
-bool has_river_leakage(const cell& c) {
-  return c.cell_active && c.bc_type != SPECIFIED && c.faces()[2].bc_type != LEAKY;
-}
-
 // The cells that can hold river pieces: the pieces are cut in the top
 // layer of nodes only, so the walks below start there.
 std::size_t top_layer_start(const model& m) {
