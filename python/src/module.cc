@@ -23,6 +23,7 @@
 #include "base/parallel.h"
 #include "driver/driver.h"
 #include "preview/preview.h"
+#include "writer/writer.h"
 
 namespace py = pybind11;
 
@@ -191,7 +192,7 @@ py::dict settings_dict(const dr::settings& s) {
 
 // What does not change after the first period: the grid, the element and
 // node arrays, the wells' places and screens, the rivers' geometry.
-void copy_first_period(const model& m, py::dict& out) {
+void copy_first_period(run_context& rc, const model& m, py::dict& out) {
   py::dict grid;
   static const char* const axes[3] = {"x", "y", "z"};
   for (int a = 0; a < 3; ++a) {
@@ -310,7 +311,7 @@ void copy_first_period(const model& m, py::dict& out) {
   const std::size_t nx = static_cast<std::size_t>(ns.nx), ny = static_cast<std::size_t>(ns.ny);
   const std::size_t ex = static_cast<std::size_t>(es.nx), ey = static_cast<std::size_t>(es.ny);
   const std::size_t ez = static_cast<std::size_t>(es.nz);
-  dr::for_each_part(count, [&](unsigned, std::size_t begin, std::size_t end) {
+  dr::for_each_part(&rc.workers, count, [&](unsigned, std::size_t begin, std::size_t end) {
     for (std::size_t n = begin; n < end; ++n) {
       const cell& c = cells[n];
       t.node_active[n] = c.cell_active != 0;
@@ -563,7 +564,10 @@ py::dict load(const std::string& prefix, const std::optional<std::string>& datab
   o.echo_file = false;
   o.output_progress = "Copy the model...\n";
   o.output = guarded(failure, [&](run_context& rc, model& m) {
-    if (rc.simulation_period == 0) copy_first_period(m, out);
+    // The period's records are made, for the messages of the write stage,
+    // and kept nowhere.
+    dr::write_data_file_nowhere(rc, m);
+    if (rc.simulation_period == 0) copy_first_period(rc, m, out);
     periods.append(copy_period(m));
   });
   run_captured(prefix, database, o, out);

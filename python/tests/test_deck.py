@@ -44,7 +44,7 @@ def finish(d):
     return d
 
 
-def test_media_from_arrays_lists_files_and_linear(tmp_path):
+def test_media_from_arrays_lists_files_and_linear(tmp_path, monkeypatch):
     rng = np.random.default_rng(1)
     kx = rng.uniform(0.1, 50, (2, 3, 10))
     d = base()
@@ -52,16 +52,11 @@ def test_media_from_arrays_lists_files_and_linear(tmp_path):
     # with a larger array (a property file), and a linear definition.
     d.media(DOMAIN, kx=kx, porosity=linear("z", 0.2, 0, 0.4, 20), active=np.ones((2, 3, 10)))
     big = np.arange(2 * 3 * 10, dtype=float).reshape(2, 3, 10) + 0.125
-    old = diruderero._deck.FILE_THRESHOLD
-    diruderero._deck.FILE_THRESHOLD = 20
-    try:
-        d.media((0, 0, 10, 100, 60, 20), ky=big[1:])
-        written = finish(d).write(tmp_path / "x", "rt")
-    finally:
-        diruderero._deck.FILE_THRESHOLD = old
+    # Arrays above 20 values go to property files, which the load reads.
+    monkeypatch.setattr(diruderero._deck, "FILE_THRESHOLD", 20)
+    d.media((0, 0, 10, 100, 60, 20), ky=big[1:])
+    written = finish(d).write(tmp_path, "rt")
     assert any(w.endswith(".dat") and "media" in w for w in written)
-    for w in written[1:]:
-        shutil.copy(w, tmp_path)
     m = load(d, tmp_path)
     np.testing.assert_array_equal(m.kx, kx)
     np.testing.assert_array_equal(m.ky[0], np.ones((3, 10)))
@@ -186,16 +181,22 @@ def test_written_file_is_commented_text(tmp_path):
     assert text.rstrip().endswith("END") and files == {}
 
 
-def test_bad_values_are_refused():
+def deck_text(block):
+    """The text of a fresh deck with one block added by block(deck)."""
     d = Deck()
-    with pytest.raises(ValueError):
-        d.media((0, 0, 0, 1, 1), kx=1)
-        d.text()
-    with pytest.raises(ValueError):
-        d.media((0, 0, 0, 1, 1, 1), kx=float("nan"))
-        d.text()
-    with pytest.raises(ValueError):
-        linear("w", 0, 0, 1, 1)
+    block(d)
+    return d.text()
+
+
+@pytest.mark.parametrize("make, message", [
+    (lambda: deck_text(lambda d: d.media((0, 0, 0, 1, 1), kx=1)), "a zone is six numbers"),
+    (lambda: deck_text(lambda d: d.media((0, 0, 0, 1, 1, 1), kx=float("nan"))),
+     "a deck value must be finite"),
+    (lambda: linear("w", 0, 0, 1, 1), "the axis of a linear definition"),
+])
+def test_bad_values_are_refused(make, message):
+    with pytest.raises(ValueError, match=message):
+        make()
 
 
 def test_deck_with_errors_gives_diagnostics_and_writes_nothing(tmp_path):

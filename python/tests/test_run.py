@@ -50,24 +50,33 @@ def test_run_reports_the_errors(example, bin_dir):
         "ERROR: Stopping because of input errors.\nStopping.\n")
 
 
-def test_diagnostics_equal_what_the_check_program_prints(example, bin_dir):
+@pytest.mark.parametrize("name, edits, ok", [
+    # Errors of the check stage and of reading.
+    ("confined", [("-time_end    30 days", "-time_end    30 weeks"),
+                  ("-porosity           0.25", "-porosity           by_element 3*0.25")], False),
+    # The warnings of the write stage (the free surface's compressibilities).
+    ("steady_river", [], True),
+])
+def test_diagnostics_equal_what_the_check_program_prints(name, edits, ok, example, bin_dir):
     check = bin_dir / "diruderero-check"
     if not check.exists():
         pytest.skip("no diruderero-check program next to diruderero: nothing to compare with")
-    d = example("confined")
-    deck = d / "confined.trans.dat"
+    d = example(name)
+    deck = d / f"{name}.trans.dat"
     text = deck.read_text()
-    text = text.replace("-time_end    30 days", "-time_end    30 weeks")
-    text = text.replace("-porosity           0.25", "-porosity           by_element 3*0.25")
+    for old, new in edits:
+        assert old in text
+        text = text.replace(old, new)
     deck.write_text(text)
-    printed = subprocess.run([str(check), "--format=json", "confined"], cwd=d,
+    printed = subprocess.run([str(check), "--format=json", name], cwd=d,
                              capture_output=True, text=True)
     # The check program's notes on boundary precedence are records of
     # their own (severity "note"); the run's records are the messages.
     records = [r for r in json.loads(printed.stdout)["diagnostics"]
                if r["severity"] != "note"]
-    m = diruderero.load("confined", directory=d)
-    assert not m.ok
+    assert records
+    m = diruderero.load(name, directory=d)
+    assert m.ok == ok
     assert [(x.severity, x.message, x.file, x.line, x.counted, list(x.notes))
             for x in m.diagnostics] == [
         (r["severity"], r["message"], r["file"], r["line"], r["counted"], list(r["notes"]))

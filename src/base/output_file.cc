@@ -118,6 +118,22 @@ std::string directory_of(const std::string& path) {
 
 }  // namespace
 
+namespace {
+
+FILE* open_discarding_stream() {
+  cookie_io_functions_t io{};
+  io.write = [](void*, const char*, size_t size) -> ssize_t { return static_cast<ssize_t>(size); };
+  return fopencookie(nullptr, "w", io);
+}
+
+}  // namespace
+
+discarding_stream::discarding_stream() : f(open_discarding_stream()) {}
+
+discarding_stream::~discarding_stream() {
+  if (f != nullptr) std::fclose(f);
+}
+
 std::string base_of(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);

@@ -105,6 +105,17 @@ void open_missing_standard_streams();
 // Skips a UTF-8 byte-order mark at the start of a stream just opened.
 void skip_byte_order_mark(FILE* f);
 
+// A stream that keeps nothing: every write succeeds and is forgotten. `f`
+// is null when the stream could not be made.
+class discarding_stream {
+ public:
+  discarding_stream();
+  ~discarding_stream();
+  discarding_stream(const discarding_stream&) = delete;
+  discarding_stream& operator=(const discarding_stream&) = delete;
+  FILE* const f;
+};
+
 // An exclusive lock on the working directory for the outputs of one run,
 // released when the object ends. Taking it never waits.
 class directory_lock {

@@ -39,24 +39,6 @@ constexpr const char* help_text =
     "Exit status: 0 when the deck has no error (warnings allowed), 1 when it\n"
     "has errors, 2 for a wrong command line.\n";
 
-// A stream that keeps nothing: the progress lines of the run and the
-// records of the data file go to it.
-FILE* open_discarding_stream() {
-  cookie_io_functions_t io{};
-  io.write = [](void*, const char*, size_t size) -> ssize_t { return static_cast<ssize_t>(size); };
-  return fopencookie(nullptr, "w", io);
-}
-
-struct discarding_stream {
-  FILE* f = open_discarding_stream();
-  discarding_stream() = default;
-  discarding_stream(const discarding_stream&) = delete;
-  discarding_stream& operator=(const discarding_stream&) = delete;
-  ~discarding_stream() {
-    if (f != nullptr) std::fclose(f);
-  }
-};
-
 long count_active_elements(const model& m) {
   long n = 0;
   for (std::size_t i = 0; i < m.cells.size(); ++i) {
@@ -408,8 +390,9 @@ int run_check(int argc, char** argv, FILE* out, FILE* err) {
   }
   args.push_back(nullptr);
 
-  discarding_stream console, records;
-  if (console.f == nullptr || records.f == nullptr) {
+  // The progress lines of the run go nowhere.
+  discarding_stream console;
+  if (console.f == nullptr) {
     std::fputs("diruderero-check: can not make a stream\n", err);
     return 1;
   }
@@ -418,18 +401,9 @@ int run_check(int argc, char** argv, FILE* out, FILE* err) {
   options.data_file = false;
   options.echo_file = false;
   options.output_progress = "";
-  // The period's records are made as the program makes them, for their
-  // messages, and kept nowhere.
-  options.output = [&periods, &records](run_context& rc, model& m) {
-    rc.data_file = records.f;
-    try {
-      write_data_file(rc, m);
-    } catch (...) {
-      rc.data_file = nullptr;
-      throw;
-    }
-    rc.data_file = nullptr;
-    periods.push_back(summarize_period(rc, m));
+  options.output = [&](run_context& rc, model& m) {
+    write_data_file_nowhere(rc, m);
+    if (json || summary) periods.push_back(summarize_period(rc, m));
   };
   run_context rc;
   rc.keep_diagnostics = true;

@@ -1,5 +1,6 @@
 // The order of the data file within one period, and the boundary counts.
 #include <cstdio>
+#include <new>
 #include <vector>
 
 #include <unistd.h>
@@ -94,6 +95,18 @@ void refuse_period(run_context& rc, long start) {
 }  // namespace
 
 void count_boundary_conditions(model& m) { count_and_list(m, false); }
+
+int write_data_file_nowhere(run_context& rc, model& m) {
+  const discarding_stream records;
+  if (records.f == nullptr) throw std::bad_alloc();
+  struct restore {
+    run_context& rc;
+    FILE* data_file;
+    ~restore() { rc.data_file = data_file; }
+  } const restored{rc, rc.data_file};
+  rc.data_file = records.f;
+  return write_data_file(rc, m);
+}
 
 int write_data_file(run_context& rc, model& m) {
   count_and_list(m, true, &rc.workers);
