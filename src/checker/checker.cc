@@ -6,6 +6,7 @@
 
 #include "base/diagnostics.h"
 #include "driver/driver.h"
+#include "accumulate/distribute.h"
 #include "grid/zones.h"
 #include "writer/writer.h"
 
@@ -38,15 +39,6 @@ constexpr const char* help_text =
     "\n"
     "Exit status: 0 when the deck has no error (warnings allowed), 1 when it\n"
     "has errors, 2 for a wrong command line.\n";
-
-long count_active_elements(const model& m) {
-  long n = 0;
-  for (std::size_t i = 0; i < m.cells.size(); ++i) {
-    const node_place p = place_of(m, i);
-    if (p.i < m.nx - 1 && p.j < m.ny - 1 && p.k < m.nz - 1 && m.cells[i].elt_active != 0) ++n;
-  }
-  return n;
-}
 
 // The physical lines `wanted` of `file`, counted as the line reader counts
 // them (a line ends at a line feed; a carriage return before it is dropped).
@@ -105,7 +97,6 @@ period_summary summarize_period(const run_context& rc, const model& m) {
   period_summary s;
   s.period = rc.simulation_period;
   s.nodes = static_cast<long>(m.cells.size());
-  s.active_elements = count_active_elements(m);
   s.specified = m.nsbc;
   s.flux = m.nfbc;
   s.leaky = m.nlbc;
@@ -113,8 +104,9 @@ period_summary summarize_period(const run_context& rc, const model& m) {
   for (const well& w : m.wells) {
     s.wells.push_back({w.number, w.line, static_cast<long>(w.well_cells.size())});
   }
-  for (std::size_t i = 0; i < m.cells.size(); ++i) {
-    s.river_pieces += static_cast<long>(m.cells[i].river_polygons().size());
+  for (const cell& c : m.cells) {
+    if (c.is_element != 0 && c.elt_active != 0) ++s.active_elements;
+    s.river_pieces += static_cast<long>(c.river_polygons().size());
   }
   if (rc.simulation_period == 0) {
     run_context quiet;
@@ -122,9 +114,7 @@ period_summary summarize_period(const run_context& rc, const model& m) {
     for (std::size_t n = 0; n < m.media_definitions.size(); ++n) {
       const media_definition& def = m.media_definitions[n];
       const std::optional<node_range> r = zone_to_element_range(quiet, m, def.zone);
-      const long elements =
-          r ? static_cast<long>(r->i2 - r->i1 + 1) * (r->j2 - r->j1 + 1) * (r->k2 - r->k1 + 1)
-            : 0;
+      const long elements = r ? range_count(*r) : 0;
       s.media.push_back({static_cast<int>(n + 1), def.line, elements, def.mask.has_value()});
     }
   }

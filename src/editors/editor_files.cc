@@ -123,7 +123,7 @@ std::string vscode_grammar() {
   for (const std::string& o : longest_first(editor_options())) {
     options.push_back(textmate_prefix_pattern(o));
   }
-  const std::string before = "(?:^|(?<=[ \\\\t;]))";
+  const std::string before = "(?:^|(?<=[ \\t;]))";
   std::string t = "{\n";
   t += "  \"$comment\": " + json_text(generated) + ",\n";
   t += "  \"name\": \"DIRUDERERO\",\n";
