@@ -154,11 +154,6 @@ std::vector<T> map_parts(worker_team* team, std::size_t count, F&& fn) {
   return results;
 }
 
-template <class T, class F>
-std::vector<T> map_parts(std::size_t count, F&& fn) {
-  return map_parts<T>(nullptr, count, fn);
-}
-
 // The same over [0, count) cut by part_count.
 template <class F>
 void for_each_part(worker_team* team, std::size_t count, F&& fn) {

@@ -182,7 +182,6 @@ class text_block {
     text_.resize(pos_);
     text_.shrink_to_fit();
   }
-  std::size_t size() const { return pos_; }
 
  private:
   char* room(std::size_t n) {
@@ -338,9 +337,6 @@ class run_encoder {
     if (count_ > 0) style_.put_run(out_, held_, count_);
     out_.character('\n');
   }
-  // The value of the run being counted (0 before the first value).
-  T held() const { return held_; }
-  run_state<T> state() const { return {held_, count_, runs_on_line_}; }
 
  private:
   Out& out_;
@@ -381,16 +377,6 @@ struct node_run_style {
   node_value_texts& texts = shared_node_value_texts();
 };
 
-// The run-length encoding of one node array, fed node by node in cell
-// order (inactive() for an inactive node).
-template <class Out, class T>
-using node_runs = run_encoder<Out, T, node_run_style<T>>;
-
-template <class Out>
-using node_double_runs = node_runs<Out, double>;
-template <class Out>
-using node_integer_runs = node_runs<Out, int>;
-
 // ---------------------------------------------------------------------
 // Arrays formatted in pieces. A long array is cut into pieces of
 // consecutive items; the pieces are formatted by a few threads at once,
@@ -414,7 +400,7 @@ struct text_chain {
 inline constexpr std::size_t piece_items_default = std::size_t{1} << 15;
 
 // How [0, count) is cut: `pieces` pieces of `items` items (the last one
-// shorter), formatted by `threads` threads.
+// shorter), formatted by `threads` threads (1 to `pieces`).
 struct piece_plan {
   std::size_t count = 0;
   std::size_t items = 1;
@@ -437,6 +423,8 @@ inline piece_plan plan_pieces(std::size_t count, std::size_t items = 0,
   if (small_parts()) items = 1 + count / 97;
   plan.items = std::max<std::size_t>(items, 1);
   plan.pieces = (count + plan.items - 1) / plan.items;
+  plan.threads = static_cast<unsigned>(
+      std::max<std::size_t>(1, std::min<std::size_t>(plan.threads, plan.pieces)));
   return plan;
 }
 
@@ -453,8 +441,7 @@ inline piece_plan plan_pieces(std::size_t count, std::size_t items = 0,
 template <class Out, class Format>
 void write_pieces(Out& out, const piece_plan& plan, const Format& format) {
   if (plan.pieces == 0) return;
-  const unsigned threads = static_cast<unsigned>(std::max<std::size_t>(
-      1, std::min<std::size_t>(plan.threads, plan.pieces)));
+  const unsigned threads = std::max(1u, plan.threads);
   if (threads == 1) {
     text_block block;
     for (std::size_t i = 0; i < plan.pieces; ++i) {
@@ -510,6 +497,7 @@ void write_pieces(Out& out, const piece_plan& plan, const Format& format) {
       const unsigned seen = events.load(std::memory_order_acquire);
       const std::size_t slot = w % window;
       if (ready[slot].load(std::memory_order_acquire) == w + 1) {
+        if (failed[slot]) return;  // its piece threw: nothing more is written
         try {
           blocks[slot].write_to(out);
         } catch (...) {
@@ -655,8 +643,8 @@ std::array<text_chain, sizeof...(Lanes) - 1> write_runs(Out& out, std::size_t co
   const auto each = std::index_sequence_for<Lanes...>{};
   const piece_plan plan = plan_pieces(count, piece_items);
   std::array<text_chain, lanes - 1> rest;
-  if (plan.pieces <= 1) {
-    // A short array: one encoder per array, fed directly.
+  if (plan.pieces <= 1 || (plan.threads <= 1 && piece_items == 0)) {
+    // A short array, or one thread: one encoder per array, fed directly.
     for (text_chain& chain : rest) chain.blocks.resize(1);
     [&]<std::size_t... L>(std::index_sequence<L...>) {
       auto make = [&]<std::size_t K>(std::integral_constant<std::size_t, K>) {
@@ -676,7 +664,7 @@ std::array<text_chain, sizeof...(Lanes) - 1> write_runs(Out& out, std::size_t co
   // The runs of every piece, decided in one walk over the items.
   std::vector<run_lists> runs(plan.pieces);
   run_parts(out.team(), plan.pieces,
-            std::max(1u, std::min<unsigned>(plan.threads, static_cast<unsigned>(plan.pieces))),
+            plan.threads,
             [&](unsigned, std::size_t begin, std::size_t end) {
               for (std::size_t i = begin; i < end; ++i) {
                 std::apply([&](auto&... r) { feed(plan.begin(i), plan.end(i), r...); }, runs[i]);
@@ -969,10 +957,6 @@ struct element_run_style {
   }
 };
 
-// The run-length encoding of one element array of doubles, fed element by
-// element.
-template <class Out>
-using element_double_runs = run_encoder<Out, double, element_run_style>;
 using element_doubles_lane = runs_lane<double, element_run_style>;
 
 // One value per active element (is_element and elt_active), in cell order,

@@ -70,10 +70,7 @@ std::vector<int> boundary_nodes(const model& m) {
   }
   for (std::size_t n = 0; n < m.cells.size(); ++n) {
     const cell& c = m.cells[n];
-    if (!c.cell_active) continue;
-    bool listed = c.bc_type == SPECIFIED;
-    for (const bc_face& f : c.faces()) listed = listed || f.bc_type == FLUX || f.bc_type == LEAKY;
-    if (listed) nodes.push_back(static_cast<int>(n));
+    if (c.cell_active && boundary_node(c)) nodes.push_back(static_cast<int>(n));
   }
   return nodes;
 }

@@ -53,23 +53,13 @@ int write_ic_records(run_context& rc, model& m) {
   // The initial pressure stays with every active node; inactive nodes keep
   // what they hold (the array repeats the held value for them anyway). It
   // is computed as it is written.
-  {
-    data_buffer out(rc);
-    const node_activity active(m);
-    write_runs<node_doubles_lane>(out, m.cells.size(), [&](std::size_t begin, std::size_t end,
-                                                           auto& runs) {
-      for (std::size_t n = begin; n < end; ++n) {
-        cell& c = m.cells[n];
-        if (!active(n, c)) {
-          runs.inactive();
-          continue;
-        }
-        const double pressure =
-            s.fluid_density * gravity * (c.ic_head * head_factor - node_z(m, n) * vertical_factor);
-        runs.value(pressure * 1.0);
-      }
-    });
-  }
+  write_node_doubles(
+      rc, m,
+      [&](const cell& c) {
+        return s.fluid_density * gravity *
+               (c.ic_head * head_factor - node_z(m, c) * vertical_factor);
+      },
+      1.0);
   std::fputs("END\n", f);
   std::fputs("C.2.21.3C .. HWT by x,y,z range {0.1-0.3};(O) - FRESUR [2.20] and\n", f);
   std::fputs("C..          ICHWT [2.21.2]\n", f);

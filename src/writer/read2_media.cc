@@ -2,6 +2,7 @@
 // the element arrays of its properties.
 #include <cstdio>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <algorithm>
 #include <vector>
@@ -32,8 +33,7 @@ void write_zone_lines(run_context& rc, const model& m) {
   const piece_plan plan = plan_pieces(m.cells.size(), std::size_t{1} << 13);
   std::vector<int> first_zone(plan.pieces + 1, 0);
   if (plan.pieces > 1) {
-    run_parts(out.team(), plan.pieces,
-              std::min<unsigned>(plan.threads, static_cast<unsigned>(plan.pieces)),
+    run_parts(out.team(), plan.pieces, plan.threads,
               [&](unsigned, std::size_t begin, std::size_t end) {
                 for (std::size_t i = begin; i < end; ++i) {
                   int zones = 0;
@@ -85,11 +85,10 @@ int write_media_records(run_context& rc, model& m) {
   std::fputs("C.....Porous media property information\n", f);
   std::fputs("C.2.10.1 .. KXX(IPMZ),KYY(IPMZ),KZZ(IPMZ),IPMZ=1 to NPMZ [1.7]\n", f);
 
-  // Whether any active element has a negative aquifer compressibility
-  // (each part of the cells looks at its own), then the element arrays of the
-  // records 2.10 and 2.12, all made in one walk over the elements: the X
-  // permeability goes to the data file as it is made, the other arrays
-  // are held in memory and follow it in order.
+  // The element arrays of the records 2.10 and 2.12, all made in one walk
+  // over the elements, which also notes a negative aquifer compressibility:
+  // the X permeability goes to the data file as it is made, the other
+  // arrays are held in memory and follow it in order.
   const double fk = m.units.k.input_to_si;
   const double fa = m.units.alpha.input_to_si;
   const bool dispersivities = !s.flow_only;
@@ -110,17 +109,9 @@ int write_media_records(run_context& rc, model& m) {
                                   s.fluid_compressibility * c.porosity;
     return e;
   };
-  const auto negatives = map_parts<char>(&rc.workers, m.cells.size(), [&](std::size_t begin, std::size_t end) {
-    char negative = 0;
-    if (s.free_surface) return negative;
-    for (std::size_t n = begin; n < end; ++n) {
-      const cell& c = m.cells[n];
-      if (active_element(c) && media_of(c).abpm < 0) negative = 1;
-    }
-    return negative;
-  });
-  bool negative = false;
-  for (char n : negatives) negative = negative || n != 0;
+  // Whether any active element has a negative compressibility, noted as
+  // the arrays are made (from several threads).
+  std::atomic<bool> negative{false};
   std::fputs("C... X permeability\n", f);
   data_buffer out(rc);
   using lane = element_doubles_lane;
@@ -135,6 +126,7 @@ int write_media_records(run_context& rc, model& m) {
       z_perm.value(e.z_perm * fk);
       porosity.value(c.porosity * 1.0);
       abpm.value(e.abpm * 1.0);
+      if (e.abpm < 0) negative.store(true, std::memory_order_relaxed);
       if constexpr (sizeof...(alphas) == 3) {
         const double values[] = {c.alpha_long * fa, c.alpha_horizontal * fa,
                                  c.alpha_vertical * fa};
@@ -161,12 +153,12 @@ int write_media_records(run_context& rc, model& m) {
   held[2].write_to(out);
   if (s.free_surface) {
     warning_msg(rc, "Aquifer compressibility has been set to zero for free surface calculation.");
-  } else if (negative) {
-    error_msg(rc,
-              "Specific storage (S) results in a negative aquifer compressibility (a),a = "
-              "S/(density*G) - porosity * B\n\tTo have specific storage this small you must "
-              "reduce the fluid compressibility (B) in FLUID_PROPERTIES, -compressibility.");
-    rc.input_error++;
+  } else if (negative.load()) {
+    counted_error(rc,
+                  "Specific storage (S) results in a negative aquifer compressibility (a),a = "
+                  "S/(density*G) - porosity * B\n\tTo have specific storage this small you "
+                  "must reduce the fluid compressibility (B) in FLUID_PROPERTIES, "
+                  "-compressibility.");
   }
   put("C.2.10.3 .. ABPM(IPMZ),IPMZ=1 to NPMZ [1.7]\n");
   held[3].write_to(out);
