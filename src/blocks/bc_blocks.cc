@@ -191,12 +191,11 @@ void check_period_restriction(run_context& rc, const model& m, const bc_block& b
       if (m.s.steady_flow) counted_error(rc, block.steady_head);
       break;
     case bc_option::hydraulic_conductivity:
-      counted_error(rc, with_context(rc, "Hydraulic conductivity can only be defined in first "
-                                         "simulation period\n\t%s"));
+      counted_error_in_context(rc, "Hydraulic conductivity can only be defined in first "
+                                   "simulation period\n\t%s");
       break;
     case bc_option::thickness:
-      counted_error(rc,
-                    with_context(rc, "Thickness can only be defined in first simulation period %s"));
+      counted_error_in_context(rc, "Thickness can only be defined in first simulation period %s");
       break;
     default:
       break;
@@ -215,7 +214,7 @@ void read_face(run_context& rc, bc& b) {
     b.face = c - 'x';
     b.face_defined = true;
   } else {
-    counted_error(rc, with_context(rc, "Expected coordinate direction for flux face %s"));
+    counted_error_in_context(rc, "Expected coordinate direction for flux face %s");
   }
 }
 
@@ -248,7 +247,7 @@ void read_bc_block(run_context& rc, model& m, const bc_block& block) {
       }
       case bc_option::face:
         if (current < 0) {
-          counted_error(rc, with_context(rc, "Zone has not been defined for flux face %s"));
+          counted_error_in_context(rc, "Zone has not been defined for flux face %s");
         } else {
           read_face(rc, m.bcs[static_cast<std::size_t>(current)]);
         }

@@ -11,8 +11,7 @@ std::string with_context(run_context& rc, const char* message) {
 
 void property_without_zone(run_context& rc, const property_messages& msg, option_list opts,
                            int& option) {
-  error_msg(rc, with_context(rc, msg.no_zone));
-  rc.input_error++;
+  counted_error_in_context(rc, msg.no_zone);
   option = next_keyword_or_option(rc, opts);
 }
 
@@ -28,8 +27,7 @@ void read_property_option(run_context& rc, model& m, std::optional<property>& fi
   if (!field) {
     // Reported after the next line was read: the record names the option.
     const located_at at_option(rc, option_line);
-    error_msg(rc, with_context(rc, msg.reading));
-    rc.input_error++;
+    counted_error_in_context(rc, msg.reading);
   }
 }
 

@@ -127,12 +127,10 @@ void read_head_ic(run_context& rc, model& m) {
         head_ic_definition& def = m.head_ic_definitions.back();
         def.line = rc.source_line;
         def.kind = WATER_TABLE;
-        const int option_line = rc.source_line;
         def.head = read_head_list(rc, m, rc.next_char, head_opts, option);
         if (!def.head) {
-          const located_at at_option(rc, option_line);
-          error_msg(rc, with_context(rc, "Reading water table heads %s"));
-          rc.input_error++;
+          const located_at at_option(rc, def.line);
+          counted_error_in_context(rc, "Reading water table heads %s");
         }
         break;
       }

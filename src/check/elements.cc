@@ -45,8 +45,7 @@ int setup_active_cells(run_context& rc, model& m) {
     return static_cast<char>(any);
   });
   if (std::find(any_in_part.begin(), any_in_part.end(), 1) == any_in_part.end()) {
-    error_msg(rc, "No active cells in model.\n");
-    rc.input_error++;
+    counted_error(rc, "No active cells in model.\n");
   }
   return 1;
 }

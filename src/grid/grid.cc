@@ -19,18 +19,12 @@ namespace dr {
 
 namespace {
 
-
-void count_error(run_context& rc, const std::string& text) {
-  error_msg(rc, text);
-  rc.input_error++;
-}
-
 // Reports every neighbouring pair of `coord` that is not strictly ascending.
 void check_ascending(run_context& rc, const std::vector<double>& coord, int count,
                      bool overlay, char letter) {
   for (int j = 1; j < count; ++j) {
     if (coord[j] > coord[j - 1]) continue;
-    count_error(rc, overlay ? format("Coordinate values must be in ascending order for %c "
+    counted_error(rc, overlay ? format("Coordinate values must be in ascending order for %c "
                                      "grid overlay definition\n%g\t%g",
                                      letter, coord[j - 1], coord[j])
                             : format("Coordinate values must be in ascending order for %c "
@@ -47,14 +41,14 @@ void expand_uniform_axis(run_context& rc, grid& g, int a) {
   const double last = g.coord.size() > 1 ? g.coord[1] : first;
   const int count = g.count_coord;
   if (count < 2) {
-    count_error(rc, format("At least two nodes are needed for %c grid definition.",
+    counted_error(rc, format("At least two nodes are needed for %c grid definition.",
                            g.direction));
     g.coord.resize(count == 1 ? 1 : 0, first);
     g.count_coord = static_cast<int>(g.coord.size());
     return;
   }
   if (!(last > first)) {
-    count_error(rc, format("Coordinate values must be in ascending order for %c grid "
+    counted_error(rc, format("Coordinate values must be in ascending order for %c grid "
                            "definition",
                            g.direction));
   }
@@ -77,7 +71,7 @@ void expand_uniform_axis(run_context& rc, grid& g, int a) {
 bool expand_uniform_overlay(run_context& rc, grid_overlay& o, char letter) {
   const int count = o.count_coord;
   if (count < 2 || o.coord.size() < 2) {
-    count_error(rc, format("At least two nodes are needed for %c grid overlay definition.",
+    counted_error(rc, format("At least two nodes are needed for %c grid overlay definition.",
                            letter));
     o.coord.clear();
     o.count_coord = 0;
@@ -170,7 +164,7 @@ void grid_setup(run_context& rc, model& m) {
   // values and no overlay to fill it).
   for (int a = 0; a < 3; ++a) {
     if (m.grids[a].count_coord < 1 && !too_few[a]) {
-      count_error(rc, format("At least one node is needed for %c grid definition.",
+      counted_error(rc, format("At least one node is needed for %c grid definition.",
                              m.grids[a].direction));
     }
   }
@@ -185,7 +179,7 @@ void grid_setup(run_context& rc, model& m) {
                            std::isfinite(g.coord[j] + g.coord[j - 1])));
     }
     if (!finite) {
-      count_error(rc, format("Coordinates of %c grid definition are too large.", g.direction));
+      counted_error(rc, format("Coordinates of %c grid definition are too large.", g.direction));
     }
   }
 
@@ -259,14 +253,14 @@ void check_chemistry_dimensions(run_context& rc, model& m) {
     if (m.s.chemistry_dimensions[a] != 0) {
       any = true;
     } else if (m.grids[a].count_coord != 2) {
-      count_error(rc, format("Coordinate %c was not defined to be active in "
+      counted_error(rc, format("Coordinate %c was not defined to be active in "
                              "-chemistry_dimensions identifier of GRID keyword,\n\t"
                              "exactly 2 nodes must be defined in this direction with GRID.",
                              m.grids[a].direction));
     }
   }
   if (!any) {
-    count_error(rc, "No coordinate directions were defined to be active in "
+    counted_error(rc, "No coordinate directions were defined to be active in "
                     "-chemistry_dimensions identifier of GRID keyword.");
   }
 }

@@ -42,8 +42,7 @@ namespace {
 constexpr std::size_t min_pieces_per_part = 256;
 
 void counted_error(run_context& rc, int& ok, const std::string& text) {
-  error_msg(rc, text);
-  rc.input_error++;
+  dr::counted_error(rc, text);
   ok = 0;
 }
 
