@@ -546,12 +546,12 @@ void run_captured(const std::string& prefix, const std::optional<std::string>& d
                   dr::run_options& o, py::dict& out) {
   memory_console console;
   command_line cl(prefix, database);
-  std::vector<dr::diagnostic> records;
-  o.diagnostics = &records;
-  const int status = dr::run_program(cl.argc(), cl.argv.data(), console.stream(), o);
+  run_context rc;
+  rc.keep_diagnostics = true;
+  const int status = dr::run_program(cl.argc(), cl.argv.data(), console.stream(), o, rc);
   out["status"] = status;
   out["console"] = console.text();
-  out["diagnostics"] = diagnostics_list(records);
+  out["diagnostics"] = diagnostics_list(rc.diagnostics);
 }
 
 py::dict load(const std::string& prefix, const std::optional<std::string>& database) {

@@ -313,16 +313,7 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
   open_missing_standard_streams();
   stage_clock times(options);
   rc.console = console;
-  if (options.diagnostics != nullptr) rc.keep_diagnostics = true;
   if (rc.keep_diagnostics) rc.annotate = annotate_reading;
-  // The records go to the caller on every way out of the run.
-  struct hand_over {
-    run_context& rc;
-    std::vector<diagnostic>* to;
-    ~hand_over() {
-      if (to != nullptr) *to = std::move(rc.diagnostics);
-    }
-  } records{rc, options.diagnostics};
   model m;
   std::fputs("Initialize...\n", console);
   try {

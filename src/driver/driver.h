@@ -30,9 +30,6 @@ struct run_options {
   // file for writing: the check program and the Python module's load read
   // and report only.
   bool echo_file = true;
-  // When set, every error and warning of the run is also kept as a record
-  // and the records are left here when the run ends, however it ends.
-  std::vector<diagnostic>* diagnostics = nullptr;
   // The progress line and the output stage of each period; an empty
   // `output` writes the period's records to the data file.
   const char* output_progress = "Write qor...\n";
