@@ -353,20 +353,20 @@ void open_missing_standard_streams() {
 }
 
 void skip_byte_order_mark(FILE* f) {
-  const int c1 = getc(f);
-  if (c1 == EOF) return;
-  if (c1 == 0xEF) {
-    const int c2 = getc(f);
-    if (c2 == 0xBB) {
-      const int c3 = getc(f);
-      if (c3 == 0xBF) return;
-      if (c3 != EOF) ungetc(c3, f);
-    } else if (c2 != EOF) {
-      ungetc(c2, f);
-    }
-    if (std::fseek(f, 0, SEEK_SET) == 0) return;
+  static constexpr int mark[3] = {0xEF, 0xBB, 0xBF};
+  int read[3];
+  int n = 0;
+  while (n < 3) {
+    const int c = getc(f);
+    if (c == EOF) break;
+    read[n++] = c;
+    if (c != mark[n - 1]) break;
   }
-  ungetc(c1, f);
+  if (n == 3 && read[2] == mark[2]) return;  // the whole mark
+  // Not a mark: the file is read again from its start; a stream that
+  // cannot be rewound (a pipe) gets the bytes back, last first.
+  if (n > 1 && std::fseek(f, 0, SEEK_SET) == 0) return;
+  while (n > 0) ungetc(read[--n], f);
 }
 
 namespace {

@@ -164,18 +164,33 @@ TEST_F(OutputFile, ByteOrderMarkIsSkippedAndNothingElse) {
       {"UNITS\n", "UNITS\n"},
       {"\xEF\xBBX\n", "\xEF\xBBX\n"},
       {"\xEF\n", "\xEF\n"},
+      {"\xEF\xBB", "\xEF\xBB"},
       {"", ""},
   };
-  for (const auto& c : cases) {
-    write(path("in"), c.text);
-    FILE* f = std::fopen(path("in").c_str(), "rb");
-    ASSERT_NE(f, nullptr);
-    skip_byte_order_mark(f);
-    std::string rest;
-    int ch;
-    while ((ch = std::fgetc(f)) != EOF) rest.push_back(static_cast<char>(ch));
-    std::fclose(f);
-    EXPECT_EQ(rest, c.after) << "input of " << c.text.size() << " bytes";
+  // From a file, and from a pipe, which cannot be read again from its start.
+  for (const bool piped : {false, true}) {
+    for (const auto& c : cases) {
+      FILE* f = nullptr;
+      if (piped) {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        ASSERT_EQ(::write(fds[1], c.text.data(), c.text.size()),
+                  static_cast<ssize_t>(c.text.size()));
+        close(fds[1]);
+        f = fdopen(fds[0], "rb");
+      } else {
+        write(path("in"), c.text);
+        f = std::fopen(path("in").c_str(), "rb");
+      }
+      ASSERT_NE(f, nullptr);
+      skip_byte_order_mark(f);
+      std::string rest;
+      int ch;
+      while ((ch = std::fgetc(f)) != EOF) rest.push_back(static_cast<char>(ch));
+      std::fclose(f);
+      EXPECT_EQ(rest, c.after) << "input of " << c.text.size() << " bytes"
+                               << (piped ? " through a pipe" : "");
+    }
   }
 }
 
