@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/diagnostics.h"
+#include "base/json.h"
 #include "driver/driver.h"
 #include "accumulate/distribute.h"
 #include "grid/zones.h"
@@ -47,6 +48,7 @@ std::map<int, std::string> read_lines(const std::string& file, const std::set<in
   if (wanted.empty()) return found;
   FILE* f = std::fopen(file.c_str(), "r");
   if (f == nullptr) return found;
+  skip_byte_order_mark(f);
   const int last = *wanted.rbegin();
   int line = 1;
   std::string text;
@@ -63,9 +65,9 @@ std::map<int, std::string> read_lines(const std::string& file, const std::set<in
   }
   if (keep && line <= last) found[line] = text;
   std::fclose(f);
-  for (auto& [n, t] : found) {
+  for (auto& kept : found) {
+    std::string& t = kept.second;
     if (!t.empty() && t.back() == '\r') t.pop_back();
-    if (n == 1 && t.compare(0, 3, "\xEF\xBB\xBF") == 0) t.erase(0, 3);
   }
   return found;
 }
@@ -228,55 +230,6 @@ void print_summary_text(FILE* out, const std::string& file,
   }
 }
 
-std::string json_string(const std::string& text) {
-  std::string out = "\"";
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  const std::size_t n = text.size();
-  for (std::size_t i = 0; i < n;) {
-    const unsigned char c = s[i];
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-      ++i;
-    } else if (c == '\n') {
-      out += "\\n";
-      ++i;
-    } else if (c == '\t') {
-      out += "\\t";
-      ++i;
-    } else if (c == '\r') {
-      out += "\\r";
-      ++i;
-    } else if (c < 0x20 || c == 0x7f) {
-      out += format("\\u%04x", c);
-      ++i;
-    } else if (c < 0x80) {
-      out += static_cast<char>(c);
-      ++i;
-    } else {
-      // A well-formed UTF-8 sequence passes; any other byte becomes U+FFFD.
-      std::size_t len = c >= 0xf0 && c <= 0xf4 ? 4 : c >= 0xe0 ? 3 : c >= 0xc2 && c < 0xe0 ? 2 : 0;
-      if (c >= 0xf5) len = 0;
-      bool ok = len > 0 && i + len <= n;
-      for (std::size_t k = 1; ok && k < len; ++k) ok = (s[i + k] & 0xc0) == 0x80;
-      if (ok && len == 3) {
-        ok = !(c == 0xe0 && s[i + 1] < 0xa0) && !(c == 0xed && s[i + 1] >= 0xa0);
-      }
-      if (ok && len == 4) {
-        ok = !(c == 0xf0 && s[i + 1] < 0x90) && !(c == 0xf4 && s[i + 1] >= 0x90);
-      }
-      if (ok) {
-        out.append(text, i, len);
-        i += len;
-      } else {
-        out += "\\ufffd";
-        ++i;
-      }
-    }
-  }
-  out += '"';
-  return out;
-}
 
 void print_json(FILE* out, const std::vector<check_message>& messages, const std::string& file,
                 const std::vector<period_summary>& periods, int last_period, int counted_errors) {

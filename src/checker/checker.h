@@ -66,9 +66,6 @@ void print_summary_text(FILE* out, const std::string& file,
 // `counted_errors` the input errors counted in it.
 void print_json(FILE* out, const std::vector<check_message>& messages, const std::string& file,
                 const std::vector<period_summary>& periods, int last_period, int counted_errors);
-// A JSON string literal of `text` (quoted, escaped, invalid UTF-8 replaced).
-std::string json_string(const std::string& text);
-
 // The whole program: returns the exit status (0 clean, 1 errors, 2 usage).
 int run_check(int argc, char** argv, FILE* out, FILE* err);
 

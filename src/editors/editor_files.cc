@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "base/json.h"
 #include "blocks/blocks.h"
 #include "input/reader.h"
 
@@ -54,16 +55,6 @@ std::vector<std::string> longest_first(std::vector<std::string> names) {
   return names;
 }
 
-// A JSON string of text that holds no control character.
-std::string json_text(const std::string& s) {
-  std::string out = "\"";
-  for (char c : s) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + "\"";
-}
-
 std::string vim_syntax() {
   std::string t;
   t += "\" Vim syntax file\n";
@@ -79,9 +70,8 @@ std::string vim_syntax() {
          "\\>/\n";
   }
   t += "\n\" Keywords begin a line (or the part of a line after a semicolon).\n";
-  std::vector<std::string> kw;
-  for (const std::string& k : longest_first(editor_keywords())) kw.push_back(k);
-  t += "syntax match diruderoKeyword /\\%(^\\|;\\)\\s*\\zs\\%(" + join(kw, "\\|") + "\\)\\>/\n";
+  t += "syntax match diruderoKeyword /\\%(^\\|;\\)\\s*\\zs\\%(" +
+       join(longest_first(editor_keywords()), "\\|") + "\\)\\>/\n";
   t += "syntax match diruderoNumber /\\%(^\\|[ \\t;*]\\)\\zs[-+]\\=\\%(\\d\\+\\.\\=\\d*\\|\\.\\d\\+\\)"
        "\\%([eEdD][-+]\\=\\d\\+\\)\\=\\ze\\%($\\|[ \\t;,*]\\)/\n";
   t += "\" A backslash at the end of a line continues it.\n";
@@ -125,21 +115,21 @@ std::string vscode_grammar() {
   }
   const std::string before = "(?:^|(?<=[ \\t;]))";
   std::string t = "{\n";
-  t += "  \"$comment\": " + json_text(generated) + ",\n";
+  t += "  \"$comment\": " + json_string(generated) + ",\n";
   t += "  \"name\": \"DIRUDERERO\",\n";
   t += "  \"scopeName\": \"source.diruderero\",\n";
   t += "  \"patterns\": [\n";
   t += "    {\"name\": \"comment.line.number-sign.diruderero\", \"match\": \"#[^;]*\"},\n";
   t += "    {\"name\": \"keyword.control.diruderero\", \"match\": " +
-       json_text("(?i)(?:^|(?<=;))\\s*\\b(?:" + join(longest_first(editor_keywords()), "|") +
+       json_string("(?i)(?:^|(?<=;))\\s*\\b(?:" + join(longest_first(editor_keywords()), "|") +
                  ")\\b") +
        "},\n";
   t += "    {\"name\": \"variable.parameter.option.diruderero\", \"match\": " +
-       json_text("(?i)" + before + "-(?:" + join(options, "|") + ")\\b") + "},\n";
+       json_string("(?i)" + before + "-(?:" + join(options, "|") + ")\\b") + "},\n";
   t += "    {\"name\": \"invalid.illegal.option.diruderero\", \"match\": " +
-       json_text(before + "-[A-Za-z]\\w*") + "},\n";
+       json_string(before + "-[A-Za-z]\\w*") + "},\n";
   t += "    {\"name\": \"constant.numeric.diruderero\", \"match\": " +
-       json_text("(?:^|(?<=[ \\t;*]))[-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eEdD][-+]?\\d+)?(?=$|[ \\t;,*])") +
+       json_string("(?:^|(?<=[ \\t;*]))[-+]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eEdD][-+]?\\d+)?(?=$|[ \\t;,*])") +
        "},\n";
   t += "    {\"name\": \"constant.character.escape.continuation.diruderero\", \"match\": "
        "\"\\\\\\\\$\"}\n";
@@ -159,7 +149,7 @@ std::string vscode_package() {
   std::string t = "{\n";
   t += "  \"name\": \"diruderero\",\n";
   t += "  \"displayName\": \"DIRUDERERO data files\",\n";
-  t += "  \"description\": " + json_text(std::string("Highlighting of DIRUDERERO keyword data "
+  t += "  \"description\": " + json_string(std::string("Highlighting of DIRUDERERO keyword data "
                                                     "files and a problem matcher for "
                                                     "diruderero-check. ") + generated) + ",\n";
   t += "  \"version\": \"" DIRUDERERO_VERSION "\",\n";
