@@ -278,18 +278,12 @@ void write_only(benchmark::State& state, previous_file previous) {
       return;
     }
     state.ResumeTiming();
-    bool ok = false;
-    switch (previous) {
-      case previous_file::none:
-        ok = write_text(floor_path, "wb");
-        break;
-      case previous_file::replaced:
-        ok = write_text(temporary, "wb") && std::rename(temporary.c_str(), floor_path.c_str()) == 0;
-        break;
-      case previous_file::truncated:
-        ok = write_text(floor_path, "wb");
-        break;
-    }
+    // A new file renamed over the previous one, or the file itself (new, or
+    // the previous one truncated).
+    const bool ok = previous == previous_file::replaced
+                        ? write_text(temporary, "wb") &&
+                              std::rename(temporary.c_str(), floor_path.c_str()) == 0
+                        : write_text(floor_path, "wb");
     if (!ok) {
       state.SkipWithError("a write failed");
       return;

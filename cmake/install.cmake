@@ -68,7 +68,8 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/user-guide.md
         RENAME diruderero-user-guide.md)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-# The guide of the model preview, with its pictures, beside the user guide.
+# The guides of the model preview and of the Python module beside the user
+# guide, with the pictures of the guides.
 if(TARGET diruderero-preview AND EXISTS ${PROJECT_SOURCE_DIR}/docs/preview.md)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/preview.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
@@ -76,8 +77,6 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images/ DESTINATION ${CMAKE_INSTALL
 
 if(DIRUDERERO_PYTHON_BUILT)
   install(FILES ${PROJECT_SOURCE_DIR}/docs/python.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images/
-          DESTINATION ${CMAKE_INSTALL_DOCDIR}/images)
 endif()
 
 set(CPACK_GENERATOR "DEB")
@@ -143,5 +142,8 @@ if(DIRUDERERO_TESTS)
       COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/check_package.sh ${CMAKE_CPACK_COMMAND}
               ${PROJECT_BINARY_DIR} ${PROJECT_SOURCE_DIR} ${PROJECT_VERSION})
     set_tests_properties(package.lintian PROPERTIES SKIP_RETURN_CODE 77 RUN_SERIAL ON)
+    if(DIRUDERERO_PYTHON_BUILT)
+      set_tests_properties(package.lintian PROPERTIES ENVIRONMENT "PYTHON_MODULE_BUILT=1")
+    endif()
   endif()
 endif()

@@ -70,9 +70,9 @@ for gz in "$doc/changelog.gz" "$root"/usr/share/man/man1/*.gz; do
   [ "$header" = 1f8b08000000000002 ] ||
     problem "$(basename "$gz") is not compressed with gzip -9n (header $header)"
 done
-# The Python module, when the build made it: in the distribution's place,
-# and importable from there.
-if ls "$build"/python/diruderero/_core*.so >/dev/null 2>&1; then
+# The Python module, when the build made it (the build says so in
+# PYTHON_MODULE_BUILT): in the distribution's place, and importable from there.
+if [ -n "${PYTHON_MODULE_BUILT:-}" ]; then
   pkg=$root/usr/lib/python3/dist-packages
   [ -f "$pkg/diruderero/__init__.py" ] || problem "no Python package in usr/lib/python3/dist-packages"
   out=$(PYTHONPATH=$pkg /usr/bin/python3 -c 'import diruderero; print(diruderero.__version__)') ||

@@ -48,6 +48,18 @@ log_without_done() {
   printf '%s' "$2"
 }
 
+# The status of process $1 once it has ended: with job control, wait also
+# reports a stop (status 128 + SIGSTOP), so it waits again after one.
+stopped_status=$((128 + $(kill -l STOP)))
+wait_end() {
+  local status
+  while :; do
+    wait "$1"
+    status=$?
+    [ $status -ne $stopped_status ] && return $status
+  done
+}
+
 same_text() { # label expected-text actual-file (the text ends with an "x" after its last newline)
   printf '%s' "${2%x}" >"$work/expected_text"
   diff -u --label "expected $1" --label "actual $1" "$work/expected_text" "$3" | head -40
@@ -145,19 +157,14 @@ case_signal_during_write() {
     if [ -z "$temporary" ] || [ ! -s "$d/$temporary" ]; then
       # Already done: let it end and try again.
       kill -CONT $pid
-      while wait $pid; [ $? -eq $((128 + $(kill -l STOP))) ]; do :; done
+      wait_end $pid
       continue
     fi
     kill -"$sig" $pid
     kill -CONT $pid
-    # With job control, wait also reports the stop (status 128 + SIGSTOP);
-    # wait again for the end.
     local status
-    while :; do
-      wait $pid
-      status=$?
-      [ $status -ne $((128 + $(kill -l STOP))) ] && break
-    done
+    wait_end $pid
+    status=$?
     ok=1
     [ $status -eq $((128 + number)) ] || { why="status $status"; ok=0; }
     [ "$(cat "$d/Kalvo.tmp")" == "previous data file" ] || { why="Kalvo.tmp changed"; ok=0; }

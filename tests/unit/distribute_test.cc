@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "test_support.h"
+#include "writer_model.h"
 
 namespace dr {
 namespace {
@@ -11,23 +12,10 @@ namespace {
 // give the nodes' positions).
 void make_cells(model& m, std::vector<double> xs, std::vector<double> ys,
                 std::vector<double> zs) {
-  const std::vector<double>* axes[3] = {&xs, &ys, &zs};
-  for (int a = 0; a < 3; ++a) {
-    m.grids[a].coord = *axes[a];
-    m.grids[a].count_coord = static_cast<int>(axes[a]->size());
-  }
-  m.nx = static_cast<int>(xs.size());
-  m.ny = static_cast<int>(ys.size());
-  m.nz = static_cast<int>(zs.size());
-  m.nxyz = m.nx * m.ny * m.nz;
-  m.cells.assign(static_cast<std::size_t>(m.nxyz), cell{});
-  int n = 0;
-  for (int k = 0; k < m.nz; ++k)
-    for (int j = 0; j < m.ny; ++j)
-      for (int i = 0; i < m.nx; ++i, ++n) {
-        cell& c = m.cells[static_cast<std::size_t>(n)];
-        if (i < m.nx - 1 && j < m.ny - 1 && k < m.nz - 1) c.is_element = 1;
-      }
+  test::set_axis(m, 0, std::move(xs), 0);
+  test::set_axis(m, 1, std::move(ys), 0);
+  test::set_axis(m, 2, std::move(zs), 0);
+  test::build_cells(m);
 }
 
 property fixed(double v) {

@@ -540,7 +540,7 @@ TEST(PreviewRivers, PieceValuesInterpolatedBetweenItsPoints) {
   p1.k = 8, p1.k_defined = true;
   p1.thickness = 3, p1.thickness_defined = true;
   p1.depth = 4, p1.depth_defined = true;  // bottom (12 m - 2 m) / 0.5 = 20
-  river_point& p2 = r.points[2];           // nothing given
+  // Point 2: nothing given.
   // Node 13: segment 0, a quarter on the first point; node 14: segment 1,
   // whose end point has no values.
   river_polygon a;
@@ -550,7 +550,6 @@ TEST(PreviewRivers, PieceValuesInterpolatedBetweenItsPoints) {
   river_polygon b = a;
   b.point = 1, b.w = 0.5;
   m.cells[14].edit_river_polygons().push_back(b);
-  (void)p2;
   // Node 16 is a specified-value node: its piece gives no leakage.
   river_polygon c = a;
   m.cells[16].edit_river_polygons().push_back(c);
