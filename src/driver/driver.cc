@@ -63,6 +63,14 @@ bool commit_data_file(run_context& rc, bool stop = false) {
   return true;
 }
 
+// "ERROR: %s\n" on the console only, after `before` (the messages of the
+// command line and of the run's files, before the echo file is open), kept
+// as a record.
+void console_error(run_context& rc, const std::string& msg, const char* before = "") {
+  std::fprintf(rc.console, "%sERROR: %s\n", before, msg.c_str());
+  record_diagnostic(rc, diagnostic::level::error, msg);
+}
+
 // Puts the echo file in place, also after a failed write (what it holds
 // is this run's); false after a console message.
 bool commit_echo_file(run_context& rc) {
@@ -144,8 +152,7 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   if (rc.input_file == nullptr) {
     const std::string msg =
         format("Can't open transport data file, %s.", rc.transport_file_name.c_str());
-    std::fprintf(rc.console, "ERROR: %s\n", msg.c_str());
-    record_diagnostic(rc, diagnostic::level::error, msg);
+    console_error(rc, msg);
     return false;
   }
   skip_byte_order_mark(rc.input_file);
@@ -155,10 +162,7 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   // The check program writes nothing: no lock, no echo file.
   if (!options.echo_file && !options.data_file) return true;
   const auto fail = [&rc](const std::string& msg) {
-    std::fprintf(rc.console, "\nERROR: %s\n", msg.c_str());
-    record_diagnostic(rc, diagnostic::level::error, msg);
-    rc.data_output.discard();
-    rc.data_file = nullptr;
+    console_error(rc, msg, "\n");
     std::fclose(rc.input_file);
     rc.input_file = nullptr;
     return false;
@@ -221,7 +225,6 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   if (!rc.data_output.open("Kalvo.tmp", output_file::on_signal::remove)) {
     const std::string msg = format("Can't open temporary data file, %s.", "Kalvo.tmp");
     // The echo file stays, empty, as the run leaves it.
-    rc.echo_file = nullptr;
     commit_echo_file(rc);
     return fail(msg);
   }
@@ -239,8 +242,7 @@ void check_chemistry_files(run_context& rc) {
   } else {
     const std::string msg =
         format("Chemistry data file not found, %s.", rc.chemistry_file_name.c_str());
-    std::fprintf(rc.console, "ERROR: %s\n", msg.c_str());
-    record_diagnostic(rc, diagnostic::level::error, msg);
+    console_error(rc, msg);
     rc.input_error++;
   }
   f = std::fopen(rc.database_file.c_str(), "r");
@@ -249,8 +251,7 @@ void check_chemistry_files(run_context& rc) {
     std::fprintf(rc.console, "\tDatabase file: %s\n", rc.database_file.c_str());
   } else {
     const std::string msg = format("Database file not found, %s.", rc.database_file.c_str());
-    std::fprintf(rc.console, "ERROR: %s\n", msg.c_str());
-    record_diagnostic(rc, diagnostic::level::error, msg);
+    console_error(rc, msg);
     rc.input_error++;
   }
   rc.chemistry_file_errors = rc.input_error - errors_before;

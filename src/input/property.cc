@@ -114,8 +114,7 @@ int read_property_file(run_context& rc, model& m, const char* text,
     // Opened or refused, it is a file the run reads: no output replaces it,
     // not even the echo file on a signal.
     rc.inputs.push_back(file_id{st.st_dev, st.st_ino});
-    file_id echo_target;
-    if (rc.echo_output.target_id(echo_target) && echo_target == rc.inputs.back()) {
+    if (replaces_input(rc, rc.echo_output)) {
       rc.echo_output.set_on_signal(output_file::on_signal::remove);
     }
     if (!is_run_output(rc, st)) f = std::fopen(name.c_str(), "r");
