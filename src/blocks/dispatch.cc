@@ -9,118 +9,69 @@ namespace dr {
 void first_period_only(run_context& rc, const char* name) {
   if (rc.simulation_period > 0) {
     const located_at keyword_line(rc, rc.block_line);
-    error_msg(rc, format("%s can only be defined in first simulation period.", name));
-    rc.input_error++;
+    counted_error(rc, format("%s can only be defined in first simulation period.", name));
   }
 }
 
-void dispatch_block(run_context& rc, model& m, int kw) {
-  switch (kw) {
-    case KW_EOF:
-    case KW_END:
-      return;
-    case KW_TITLE:
-    case KW_COMMENT:
-      return read_title(rc, m);
-    case KW_GRID:
-      return read_grid(rc, m);
-    case KW_MEDIA:
-      return read_media(rc, m);
-    case KW_HEAD_IC:
-      return read_head_ic(rc, m);
-    case KW_CHEMISTRY_IC:
-      return read_chemistry_ic(rc, m);
-    case KW_FREE_SURFACE_BC:
-    case KW_FREE_SURFACE:
-      return read_free_surface(rc, m);
-    case KW_SPECIFIED_VALUE_BC:
-    case KW_SPECIFIED_BC:
-      return read_specified_value_bc(rc, m);
-    case KW_FLUX_BC:
-      return read_flux_bc(rc, m);
-    case KW_LEAKY_BC:
-      return read_leaky_bc(rc, m);
-    case KW_UNITS:
-      return read_units(rc, m);
-    case KW_FLUID_PROPERTIES:
-      return read_fluid_properties(rc, m);
-    case KW_SOLUTION_METHOD:
-      return read_solution_method(rc, m);
-    case KW_TIME_CONTROL:
-      return read_time_control(rc, m);
-    case KW_PRINT_FREQUENCY:
-      return read_print_frequency(rc, m);
-    case KW_PRINT_INPUT:
-    case KW_PRINT_INITIAL:
-      return read_print_initial(rc, m);
-    case KW_FLOW_ONLY:
-      return read_flow_only(rc, m);
-    case KW_RIVERS:
-    case KW_RIVER:
-      return read_river(rc, m);
-    case KW_WELLS:
-    case KW_WELL:
-      return read_well(rc, m);
-    case KW_FLOW:
-      return read_flow(rc, m);
-    case KW_PRINT_LOCATIONS:
-    case KW_PRINT_LOCATION:
-      return read_print_locations(rc, m);
-    case KW_STEADY_FLOW:
-    case KW_STEADY_STATE_FLOW:
-      return read_steady_flow(rc, m);
-    default:
-      return;
+namespace {
+
+// What a keyword begins: the reader of its block and the block's options
+// (none for a block without options). Keywords of one block (its other
+// spellings) have a row each.
+struct block_entry {
+  int keyword;
+  void (*read)(run_context&, model&);
+  option_list (*options)();
+};
+
+constexpr block_entry blocks[] = {
+    {KW_TITLE, read_title, nullptr},
+    {KW_COMMENT, read_title, nullptr},
+    {KW_GRID, read_grid, grid_block_options},
+    {KW_MEDIA, read_media, media_block_options},
+    {KW_HEAD_IC, read_head_ic, head_ic_block_options},
+    {KW_CHEMISTRY_IC, read_chemistry_ic, chemistry_ic_block_options},
+    {KW_FREE_SURFACE_BC, read_free_surface, nullptr},
+    {KW_FREE_SURFACE, read_free_surface, nullptr},
+    {KW_SPECIFIED_VALUE_BC, read_specified_value_bc, specified_value_bc_options},
+    {KW_SPECIFIED_BC, read_specified_value_bc, specified_value_bc_options},
+    {KW_FLUX_BC, read_flux_bc, flux_bc_options},
+    {KW_LEAKY_BC, read_leaky_bc, leaky_bc_options},
+    {KW_UNITS, read_units, units_block_options},
+    {KW_FLUID_PROPERTIES, read_fluid_properties, fluid_properties_options},
+    {KW_SOLUTION_METHOD, read_solution_method, solution_method_options},
+    {KW_TIME_CONTROL, read_time_control, time_control_block_options},
+    {KW_PRINT_FREQUENCY, read_print_frequency, print_frequency_block_options},
+    {KW_PRINT_INPUT, read_print_initial, print_initial_block_options},
+    {KW_PRINT_INITIAL, read_print_initial, print_initial_block_options},
+    {KW_FLOW_ONLY, read_flow_only, nullptr},
+    {KW_RIVERS, read_river, river_block_options},
+    {KW_RIVER, read_river, river_block_options},
+    {KW_WELLS, read_well, well_block_options},
+    {KW_WELL, read_well, well_block_options},
+    {KW_FLOW, read_flow, flow_options_list},
+    {KW_PRINT_LOCATIONS, read_print_locations, print_locations_block_options},
+    {KW_PRINT_LOCATION, read_print_locations, print_locations_block_options},
+    {KW_STEADY_FLOW, read_steady_flow, steady_flow_options_list},
+    {KW_STEADY_STATE_FLOW, read_steady_flow, steady_flow_options_list},
+};
+
+const block_entry* block_of(int kw) {
+  for (const block_entry& b : blocks) {
+    if (b.keyword == kw) return &b;
   }
+  return nullptr;  // the end of the input, END, or no keyword
+}
+
+}  // namespace
+
+void dispatch_block(run_context& rc, model& m, int kw) {
+  if (const block_entry* b = block_of(kw)) b->read(rc, m);
 }
 
 option_list block_options(int kw) {
-  switch (kw) {
-    case KW_GRID:
-      return grid_block_options();
-    case KW_MEDIA:
-      return media_block_options();
-    case KW_HEAD_IC:
-      return head_ic_block_options();
-    case KW_CHEMISTRY_IC:
-      return chemistry_ic_block_options();
-    case KW_SPECIFIED_VALUE_BC:
-    case KW_SPECIFIED_BC:
-      return specified_value_bc_options();
-    case KW_FLUX_BC:
-      return flux_bc_options();
-    case KW_LEAKY_BC:
-      return leaky_bc_options();
-    case KW_UNITS:
-      return units_block_options();
-    case KW_FLUID_PROPERTIES:
-      return fluid_properties_options();
-    case KW_SOLUTION_METHOD:
-      return solution_method_options();
-    case KW_TIME_CONTROL:
-      return time_control_block_options();
-    case KW_PRINT_FREQUENCY:
-      return print_frequency_block_options();
-    case KW_PRINT_INPUT:
-    case KW_PRINT_INITIAL:
-      return print_initial_block_options();
-    case KW_RIVERS:
-    case KW_RIVER:
-      return river_block_options();
-    case KW_WELLS:
-    case KW_WELL:
-      return well_block_options();
-    case KW_FLOW:
-      return flow_options_list();
-    case KW_PRINT_LOCATIONS:
-    case KW_PRINT_LOCATION:
-      return print_locations_block_options();
-    case KW_STEADY_FLOW:
-    case KW_STEADY_STATE_FLOW:
-      return steady_flow_options_list();
-    default:
-      return option_list{nullptr, 0};
-  }
+  const block_entry* b = block_of(kw);
+  return b != nullptr && b->options != nullptr ? b->options() : option_list{nullptr, 0};
 }
 
 int read_input(run_context& rc, model& m) {
