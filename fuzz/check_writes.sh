@@ -2,8 +2,8 @@
 # Runs the program under strace on fuzz inputs, set up as the fuzz target
 # sets them up (fuzz.trans.dat, prop.dat, fuzz.head.dat, fuzz.chem.dat,
 # kalvo.dat and a directory dir), and fails when any run opens a file for
-# writing other than fuzz.log and Kalvo.tmp (and the temporary files they
-# are written under and renamed from), or creates, renames or removes
+# writing other than fuzz.log and Kalvo.tmp (and the new files they are
+# written into and renamed from), or creates, links, renames or removes
 # anything else, wherever the deck points it.
 #
 #   fuzz/check_writes.sh path/to/diruderero [inputs or directories...]
@@ -29,14 +29,19 @@ while IFS= read -r -d '' input; do
        $0 == "@@@FILE@@@" && n < 2 { close(out); n++; out = dir "/" names[n]; printf "" > out; next }
        { print > out }' "$input"
   (cd "$run" && timeout 60 strace -f -qq -o "$work/trace" \
-      -e trace=open,openat,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat,truncate \
+      -e trace=open,openat,creat,rename,renameat,renameat2,unlink,unlinkat,mkdir,mkdirat,truncate,link,linkat \
       "$program" fuzz >/dev/null 2>&1) || true
-  # A call is allowed when every file it names is an output or the
-  # temporary file an output is written under (".Kalvo.tmp.PID-N").
-  writes=$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(|rename|unlink|mkdir|truncate' "$work/trace" |
-           awk '{ line = $0; ok = 1; n = 0
+  # A call is allowed when every file it names is an output or the hidden
+  # name an output is put in place from (".Kalvo.tmp.PID-N"): the unnamed
+  # new file of an output (O_TMPFILE in the working directory, ".") is
+  # given that name through /proc/self/fd.
+  writes=$(grep -E 'O_WRONLY|O_RDWR|O_CREAT|O_TRUNC|creat\(|rename|unlink|mkdir|truncate|link' "$work/trace" |
+           awk '{ line = $0; ok = 1; n = 0; unnamed = index(line, "O_TMPFILE") > 0
+                  linking = index(line, "link(") > 0 || index(line, "linkat(") > 0
                   while (match(line, /"[^"]*"/)) {
                     name = substr(line, RSTART + 1, RLENGTH - 2); line = substr(line, RSTART + RLENGTH); n++
+                    if (unnamed && name == ".") continue
+                    if (linking && name ~ /^\/proc\/self\/fd\/[0-9]+$/) continue
                     if (name !~ /^(fuzz\.log|Kalvo\.tmp)$/ && name !~ /^\.(fuzz\.log|Kalvo\.tmp)\.[0-9]+-[0-9]+$/) ok = 0 }
                   if (!ok || n == 0) print $0 }' || true)
   if [ -n "$writes" ]; then

@@ -70,7 +70,12 @@ void write_both(run_context& rc, const char* label, const std::string& text) {
 }  // namespace
 
 void error_msg(run_context& rc, const std::string& text, bool stop) {
+  error_msg(rc, text, 0, stop);
+}
+
+void error_msg(run_context& rc, const std::string& text, int why, bool stop) {
   keep(rc, diagnostic::level::error, text);
+  if (why != 0) add_note(rc, std::strerror(why));
   write_both(rc, "ERROR", text);
   if (stop) {
     add_note(rc, "the run stops here");

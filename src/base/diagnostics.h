@@ -19,6 +19,9 @@ std::string format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 // "ERROR: %s\n" on the console and in the echo file; with stop, also
 // "Stopping.\n" and the run ends (throws stop_run). Never counts.
 void error_msg(run_context& rc, const std::string& text, bool stop = false);
+// The same with the system's reason (an errno value, 0 for none) for a
+// failed open, lock or write: kept as a note of the record, not printed.
+void error_msg(run_context& rc, const std::string& text, int why, bool stop);
 
 // An input error: reported with error_msg and counted.
 void counted_error(run_context& rc, const std::string& text);

@@ -1,6 +1,8 @@
 #include "base/output_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <limits.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -10,24 +12,32 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace dr {
 
 namespace {
 
-// The temporary files to remove (or keep) when a signal ends the process.
-// A signal handler can only reach state that lives outside every object,
-// so this table is the one piece of process-wide state: fixed storage, set
-// before a slot is marked in use, read only by the handler.
+// The new files to drop (or keep) when a signal ends the process. A signal
+// handler can only reach state that lives outside every object, so this
+// table is the one piece of process-wide state: fixed storage, set before a
+// slot is marked in use, read only by the handler.
 constexpr int signal_slots = 8;
-constexpr int handled_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
+constexpr int handled_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGPIPE, SIGQUIT,
+                                   SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2};
 constexpr int handled_count = sizeof handled_signals / sizeof handled_signals[0];
 
 struct signal_slot {
   std::atomic<int> in_use{0};
   std::atomic<int> keep{0};
-  char temporary[PATH_MAX];
+  // What the slot holds: an unnamed file (`fd` and its path under
+  // /proc/self/fd), a file under the hidden name `hidden`, or a file
+  // written in place (`fd`).
+  std::atomic<int> how{0};
+  int fd = -1;
+  char fd_path[48];
+  char hidden[PATH_MAX];
   char target[PATH_MAX];
 };
 
@@ -36,6 +46,10 @@ struct signal_table {
   int registered = 0;  // slots in use; the handlers are installed while > 0
   struct sigaction previous[handled_count];
   bool installed[handled_count] = {};
+  // SIGXFSZ is ignored while files are written, so that a write over the
+  // file-size limit is a failed write with its reason, not a silent end.
+  struct sigaction previous_xfsz;
+  bool xfsz_ignored = false;
 };
 
 signal_table& table() {
@@ -43,15 +57,43 @@ signal_table& table() {
   return t;
 }
 
+constexpr int how_unnamed = static_cast<int>(output_file::mode::unnamed);
+constexpr int how_named = static_cast<int>(output_file::mode::named);
+constexpr int how_in_place = static_cast<int>(output_file::mode::in_place);
+
+// Gives the unnamed file `fd` the name `name`; only system calls, so that a
+// signal handler may call it.
+bool link_unnamed(const char* fd_path, const char* name) {
+  return linkat(AT_FDCWD, fd_path, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
+}
+
 void on_signal(int sig) {
   const int saved = errno;
   signal_table& t = table();
   for (signal_slot& s : t.slots) {
     if (s.in_use.load() == 0) continue;
-    if (s.keep.load() != 0) {
-      rename(s.temporary, s.target);
-    } else {
-      unlink(s.temporary);
+    const bool keep = s.keep.load() != 0;
+    switch (s.how.load()) {
+      case how_unnamed:
+        // The kernel drops an unnamed file with the process; one to keep is
+        // named and put in place.
+        if (keep && link_unnamed(s.fd_path, s.hidden)) rename(s.hidden, s.target);
+        break;
+      case how_named:
+        if (keep) {
+          rename(s.hidden, s.target);
+        } else {
+          unlink(s.hidden);
+        }
+        break;
+      case how_in_place: {
+        // What was written is all the file holds.
+        const off_t at = lseek(s.fd, 0, SEEK_CUR);
+        if (at > 0) [[maybe_unused]] const int ignored = ftruncate(s.fd, at);
+        break;
+      }
+      default:
+        break;
     }
     s.in_use.store(0);
   }
@@ -77,6 +119,11 @@ void install_handlers(signal_table& t) {
     for (int sig : handled_signals) sigaddset(&sa.sa_mask, sig);
     if (sigaction(handled_signals[i], &sa, &t.previous[i]) == 0) t.installed[i] = true;
   }
+  struct sigaction ignore;
+  std::memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  t.xfsz_ignored = sigaction(SIGXFSZ, &ignore, &t.previous_xfsz) == 0;
 }
 
 void restore_handlers(signal_table& t) {
@@ -84,16 +131,24 @@ void restore_handlers(signal_table& t) {
     if (t.installed[i]) sigaction(handled_signals[i], &t.previous[i], nullptr);
     t.installed[i] = false;
   }
+  if (t.xfsz_ignored) sigaction(SIGXFSZ, &t.previous_xfsz, nullptr);
+  t.xfsz_ignored = false;
 }
 
-int register_temporary(const std::string& temporary, const std::string& target, bool keep) {
-  if (temporary.size() >= PATH_MAX || target.size() >= PATH_MAX) return -1;
+// A slot for the file of `how` (see signal_slot); -1 when the names are too
+// long or every slot is taken.
+int register_file(int how, int fd, const std::string& hidden, const std::string& target,
+                  bool keep) {
+  if (hidden.size() >= PATH_MAX || target.size() >= PATH_MAX) return -1;
   signal_table& t = table();
   for (int i = 0; i < signal_slots; ++i) {
     signal_slot& s = t.slots[i];
     if (s.in_use.load() != 0) continue;
-    std::memcpy(s.temporary, temporary.c_str(), temporary.size() + 1);
+    s.fd = fd;
+    std::snprintf(s.fd_path, sizeof s.fd_path, "/proc/self/fd/%d", fd);
+    std::memcpy(s.hidden, hidden.c_str(), hidden.size() + 1);
     std::memcpy(s.target, target.c_str(), target.size() + 1);
+    s.how.store(how);
     s.keep.store(keep ? 1 : 0);
     if (t.registered++ == 0) install_handlers(t);
     s.in_use.store(1);
@@ -102,7 +157,7 @@ int register_temporary(const std::string& temporary, const std::string& target, 
   return -1;
 }
 
-void unregister_temporary(int slot) {
+void unregister_file(int slot) {
   if (slot < 0) return;
   signal_table& t = table();
   t.slots[slot].in_use.store(0);
@@ -116,7 +171,91 @@ std::string directory_of(const std::string& path) {
   return path.substr(0, slash);
 }
 
+// The hidden names of the new files of `target`: ".NAME.PID-" in the
+// target's directory, completed by a number.
+std::string hidden_stem(const std::string& target) {
+  const std::string dir = directory_of(target);
+  return (dir == "." && target.find('/') == std::string::npos ? "" : dir + "/") + "." +
+         base_of(target) + "." + std::to_string(getpid()) + "-";
+}
+
+// The number of the hidden name a signal handler gives an unnamed file it
+// keeps; a commit uses the numbers below it.
+constexpr int signal_name_number = 1000;
+
+// The reasons for which no new file can be made in a directory while the
+// file there may be written: the directory is not writable.
+bool no_new_file_here(int why) { return why == EACCES || why == EPERM; }
+
 }  // namespace
+
+held_signals::held_signals() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : handled_signals) sigaddset(&set, sig);
+  pthread_sigmask(SIG_BLOCK, &set, &previous_);
+}
+
+void held_signals::drop_pending() {
+  sigset_t pending;
+  if (sigpending(&pending) != 0) return;
+  const struct timespec now = {0, 0};
+  for (int sig : handled_signals) {
+    if (sigismember(&pending, sig) != 1) continue;
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, sig);
+    while (sigtimedwait(&one, nullptr, &now) == sig) {
+    }
+  }
+}
+
+held_signals::~held_signals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+
+bool same_output_file(const std::string& a, const std::string& b) {
+  std::string ta, tb;
+  if (!resolve_link_target(a, ta) || !resolve_link_target(b, tb)) return false;
+  struct stat sa, sb;
+  const bool ea = stat(ta.c_str(), &sa) == 0;
+  const bool eb = stat(tb.c_str(), &sb) == 0;
+  if (ea && eb) {
+    return S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+  }
+  if (ea || eb) return false;
+  // Neither is there yet: the same name in the same directory.
+  if (base_of(ta) != base_of(tb)) return false;
+  file_id da, db;
+  return id_of(directory_of(ta), da) && id_of(directory_of(tb), db) && da == db;
+}
+
+void remove_stale_temporaries(const std::string& directory,
+                              bool (*owned)(const std::string&, const void*),
+                              const void* context) {
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return;
+  const pid_t self = getpid();
+  while (const dirent* e = readdir(dir)) {
+    // ".NAME.PID-N"
+    const std::string entry = e->d_name;
+    if (entry.size() < 5 || entry[0] != '.') continue;
+    const std::size_t dash = entry.rfind('-');
+    if (dash == std::string::npos || dash + 1 == entry.size()) continue;
+    const std::size_t dot = entry.rfind('.', dash);
+    if (dot == std::string::npos || dot < 2 || dot + 1 == dash) continue;
+    const auto digits = [&entry](std::size_t from, std::size_t to) {
+      for (std::size_t i = from; i < to; ++i) {
+        if (entry[i] < '0' || entry[i] > '9') return false;
+      }
+      return to - from <= 9;
+    };
+    if (!digits(dot + 1, dash) || !digits(dash + 1, entry.size())) continue;
+    const long pid = std::stol(entry.substr(dot + 1, dash - dot - 1));
+    if (pid <= 0 || pid == self || !owned(entry.substr(1, dot - 1), context)) continue;
+    if (kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    unlinkat(dirfd(dir), e->d_name, 0);
+  }
+  closedir(dir);
+}
 
 namespace {
 
@@ -175,9 +314,10 @@ bool resolve_link_target(const std::string& name, std::string& target) {
 
 output_file::~output_file() { discard(); }
 
-bool output_file::open(const std::string& name, on_signal when_signalled) {
+bool output_file::open(const std::string& name, on_signal when_signalled, temporary kind) {
   discard();
   error_ = 0;
+  wrote_ = false;
   name_ = name;
   if (!resolve_link_target(name, target_)) return false;
   struct stat st;
@@ -190,30 +330,27 @@ bool output_file::open(const std::string& name, on_signal when_signalled) {
     // A device or a pipe is written as it is; there is nothing to replace.
     fd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) return false;
+    mode_ = mode::device;
   } else {
     if (exists && access(target_.c_str(), W_OK) != 0) return false;
-    const std::string dir = directory_of(target_);
-    const std::string stem = (dir == "." && target_.find('/') == std::string::npos ? "" : dir + "/") +
-                             "." + base_of(target_) + "." + std::to_string(getpid()) + "-";
-    const mode_t mode = exists ? (st.st_mode & 0777) : 0666;
-    for (int n = 0; fd_ < 0 && n < 1000; ++n) {
-      temporary_ = stem + std::to_string(n);
-      fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
-      if (fd_ < 0 && errno != EEXIST) break;
-    }
-    if (fd_ < 0) {
-      temporary_.clear();
-      return false;
-    }
-    // The new file keeps the permissions (and, where it may, the owner) of
-    // the one it replaces.
-    if (exists) {
-      fchmod(fd_, mode);
-      if (st.st_uid != geteuid() || st.st_gid != getegid()) {
-        [[maybe_unused]] const int ignored = fchown(fd_, st.st_uid, st.st_gid);
+    // A file with other names is written in place, so that they all see
+    // the new content; so is one whose directory takes no new file.
+    const bool made = !(exists && st.st_nlink > 1) && open_new_file(exists ? &st : nullptr, kind);
+    if (!made) {
+      if (!exists || (st.st_nlink <= 1 && !no_new_file_here(errno))) {
+        mode_ = mode::closed;
+        return false;
       }
+      // Not cut yet: until something is written, the file stays as it was.
+      fd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      if (fd_ < 0) return false;
+      mode_ = mode::in_place;
     }
-    signal_slot_ = register_temporary(temporary_, target_, when_signalled == on_signal::keep);
+    // A signal names an unnamed file to keep with a number of its own.
+    const std::string signal_name =
+        mode_ == mode::unnamed ? hidden_stem(target_) + std::to_string(signal_name_number) : hidden_;
+    signal_slot_ = register_file(static_cast<int>(mode_), fd_, signal_name, target_,
+                                 when_signalled == on_signal::keep);
   }
   cookie_io_functions_t io{};
   io.write = cookie_write;
@@ -229,8 +366,54 @@ bool output_file::open(const std::string& name, on_signal when_signalled) {
   return true;
 }
 
+bool output_file::open_new_file(const struct stat* existing, temporary kind) {
+  const mode_t perms = existing != nullptr ? (existing->st_mode & 0777) : 0666;
+  if (kind == temporary::unnamed) {
+    fd_ = ::open(directory_of(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, perms);
+    if (fd_ >= 0) {
+      // It can be named at the commit only through /proc.
+      const std::string fd_path = "/proc/self/fd/" + std::to_string(fd_);
+      if (access(fd_path.c_str(), F_OK) == 0) {
+        mode_ = mode::unnamed;
+      } else {
+        ::close(fd_);
+        fd_ = -1;
+      }
+    } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      return false;
+    }
+  }
+  if (fd_ < 0) {
+    // A hidden name, with the process id, so that a later run can tell
+    // the file of a run that no longer exists.
+    const std::string stem = hidden_stem(target_);
+    for (int n = 0; fd_ < 0 && n < 1000; ++n) {
+      hidden_ = stem + std::to_string(n);
+      fd_ = ::open(hidden_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, perms);
+      if (fd_ < 0 && errno != EEXIST) break;
+    }
+    if (fd_ < 0) {
+      hidden_.clear();
+      return false;
+    }
+    mode_ = mode::named;
+  }
+  // The new file keeps the permissions (and, where it may, the owner) of
+  // the one it replaces.
+  if (existing != nullptr) {
+    fchmod(fd_, perms);
+    if (existing->st_uid != geteuid() || existing->st_gid != getegid()) {
+      [[maybe_unused]] const int ignored = fchown(fd_, existing->st_uid, existing->st_gid);
+    }
+  }
+  return true;
+}
+
 ssize_t output_file::cookie_write(void* cookie, const char* buf, size_t size) {
   auto* self = static_cast<output_file*>(cookie);
+  if (self->dropping_ && self->mode_ != mode::in_place && self->mode_ != mode::device) {
+    return static_cast<ssize_t>(size);
+  }
   if (self->error_ != 0) {
     errno = self->error_;
     return 0;
@@ -249,6 +432,7 @@ ssize_t output_file::cookie_write(void* cookie, const char* buf, size_t size) {
       return 0;
     }
     done += static_cast<size_t>(n);
+    self->wrote_ = true;
   }
   return static_cast<ssize_t>(size);
 }
@@ -293,6 +477,19 @@ bool output_file::truncate(long size) {
   return std::fseek(stream_, size, SEEK_SET) == 0;
 }
 
+bool output_file::write_last(const std::string& text) {
+  if (!flush()) return false;
+  const off_t before = lseek(fd_, 0, SEEK_CUR);
+  if (std::fwrite(text.data(), 1, text.size(), stream_) == text.size() && flush()) return true;
+  if (error_ == 0) error_ = EIO;
+  // Nothing of the last bytes stays: a regular file is cut back.
+  if (before >= 0 && mode_ != mode::device) {
+    [[maybe_unused]] const int ignored = ftruncate(fd_, before);
+    lseek(fd_, before, SEEK_SET);
+  }
+  return false;
+}
+
 bool output_file::written_id(file_id& id) const {
   struct stat st;
   if (fd_ < 0 || fstat(fd_, &st) != 0) return false;
@@ -305,8 +502,17 @@ bool output_file::target_id(file_id& id) const {
   return !target_.empty() && id_of(target_, id);
 }
 
+void output_file::cut_in_place() {
+  // Discarded before any write, the file stays as it was.
+  if (mode_ != mode::in_place || fd_ < 0 || (!wrote_ && dropping_)) return;
+  const off_t at = lseek(fd_, 0, SEEK_CUR);
+  if (at >= 0 && ftruncate(fd_, at) != 0 && error_ == 0) error_ = errno;
+}
+
 void output_file::close_stream() {
   if (stream_ != nullptr) {
+    if (std::fflush(stream_) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
+    if (mode_ == mode::in_place) cut_in_place();
     if (std::fclose(stream_) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
     stream_ = nullptr;
   }
@@ -317,28 +523,84 @@ void output_file::close_stream() {
 }
 
 void output_file::unregister() {
-  unregister_temporary(signal_slot_);
+  unregister_file(signal_slot_);
   signal_slot_ = -1;
 }
 
 bool output_file::commit(bool keep_after_failure) {
-  if (stream_ == nullptr && temporary_.empty()) return error_ == 0;
-  close_stream();
-  if ((error_ == 0 || keep_after_failure) && !temporary_.empty() &&
-      std::rename(temporary_.c_str(), target_.c_str()) != 0 && error_ == 0) {
-    error_ = errno;
+  held_signals held;
+  return prepare(keep_after_failure) && place();
+}
+
+bool output_file::prepare(bool keep_after_failure) {
+  prepared_ = false;
+  if (mode_ == mode::closed) return error_ == 0;
+  const bool put = error_ == 0 || keep_after_failure;
+  if (mode_ == mode::unnamed && stream_ != nullptr) {
+    // (The numbers below signal_name_number; that one is the handler's.)
+    // Flushed before it is named, so that the name never shows a part.
+    if (std::fflush(stream_) != 0 && error_ == 0) error_ = errno != 0 ? errno : EIO;
+    if ((error_ == 0 || keep_after_failure)) {
+      const std::string fd_path = "/proc/self/fd/" + std::to_string(fd_);
+      const std::string stem = hidden_stem(target_);
+      for (int n = 0; hidden_.empty() && n < signal_name_number; ++n) {
+        const std::string name = stem + std::to_string(n);
+        if (link_unnamed(fd_path.c_str(), name.c_str())) {
+          hidden_ = name;
+        } else if (errno != EEXIST) {
+          if (error_ == 0) error_ = errno;
+          break;
+        }
+      }
+    }
   }
-  if (error_ != 0 && !temporary_.empty()) unlink(temporary_.c_str());
+  close_stream();
+  if (!put || (error_ != 0 && !keep_after_failure) ||
+      ((mode_ == mode::unnamed || mode_ == mode::named) && hidden_.empty())) {
+    if (mode_ == mode::unnamed || mode_ == mode::named) {
+      if (!hidden_.empty()) unlink(hidden_.c_str());
+    }
+    hidden_.clear();
+    unregister();
+    mode_ = mode::closed;
+    return false;
+  }
+  // From here on a signal finds the file under its hidden name.
+  if (signal_slot_ >= 0 && !hidden_.empty()) {
+    signal_slot& slot = table().slots[signal_slot_];
+    std::memcpy(slot.hidden, hidden_.c_str(), hidden_.size() + 1);
+    slot.how.store(how_named);
+  }
+  prepared_ = true;
+  return true;
+}
+
+bool output_file::place() {
+  if (!prepared_) return mode_ == mode::closed && error_ == 0;
+  prepared_ = false;
+  if (!hidden_.empty() && std::rename(hidden_.c_str(), target_.c_str()) != 0) {
+    if (error_ == 0) error_ = errno;
+    unlink(hidden_.c_str());
+  }
+  hidden_.clear();
   unregister();
-  temporary_.clear();
+  mode_ = mode::closed;
   return error_ == 0;
 }
 
 void output_file::discard() {
+  // A new file is dropped with what its buffer holds; a file written in
+  // place gets what was written, and is cut to it.
+  dropping_ = true;
   close_stream();
-  if (!temporary_.empty()) unlink(temporary_.c_str());
+  dropping_ = false;
+  if (mode_ == mode::named || prepared_) {
+    if (!hidden_.empty()) unlink(hidden_.c_str());
+  }
+  hidden_.clear();
+  prepared_ = false;
   unregister();
-  temporary_.clear();
+  mode_ = mode::closed;
 }
 
 void open_missing_standard_streams() {
@@ -397,13 +659,18 @@ long lock_holder(const struct stat& st) {
 
 }  // namespace
 
-directory_lock::result directory_lock::acquire(const std::string& directory, long& holder) {
+directory_lock::result directory_lock::acquire(const std::string& directory, long& holder,
+                                               int& why) {
   release();
   holder = 0;
+  why = 0;
   fd_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd_ < 0) return result::unsupported;
+  if (fd_ < 0) {
+    why = errno;
+    return result::unsupported;
+  }
   if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return result::locked;
-  const int why = errno;
+  why = errno;
   struct stat st;
   if (why == EWOULDBLOCK && fstat(fd_, &st) == 0) holder = lock_holder(st);
   release();

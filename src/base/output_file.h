@@ -1,8 +1,10 @@
-// Output files that never lie: written under a temporary name beside the
-// file they replace and renamed over it when the run commits them, every
-// write checked, the temporary removed when the process is interrupted.
+// Output files that never lie: written into a new file beside the file
+// they replace and put over it when the run commits them, every write
+// checked, nothing left behind however the process ends.
 #pragma once
 
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdio>
@@ -29,13 +31,50 @@ bool resolve_link_target(const std::string& name, std::string& target);
 // The last component of a path (the path itself without a slash).
 std::string base_of(const std::string& path);
 
+// Two output names that lead to one file (after their links: the same
+// device and inode, or the same path for a file not yet there). Devices and
+// pipes are never one output with another: /dev/null takes any number.
+bool same_output_file(const std::string& a, const std::string& b);
+
+// Removes the hidden temporary files `.NAME.PID-N` left in `directory` by a
+// run of this program that no longer exists (killed before it could clean
+// up), for every NAME that `owned` accepts. Only a run that holds the lock
+// of `directory` may call it.
+void remove_stale_temporaries(const std::string& directory, bool (*owned)(const std::string&,
+                                                                           const void*),
+                              const void* context);
+
+// While it lives, the signals that end a run are held (blocked) in the
+// calling thread; they are taken when it ends.
+class held_signals {
+ public:
+  held_signals();
+  ~held_signals();
+  held_signals(const held_signals&) = delete;
+  held_signals& operator=(const held_signals&) = delete;
+  // Takes the held signals that came meanwhile, so that they do not end
+  // the process when they are let through.
+  void drop_pending();
+
+ private:
+  sigset_t previous_;
+};
+
 class output_file {
  public:
-  // What to do with the temporary file when the process is stopped by a
-  // signal: remove it (the file it replaces stays as it was) or rename it
-  // over that file (what was written so far is kept, as when the file is
-  // written in place).
+  // What to do with the new file when the process is stopped by a signal:
+  // drop it (the file it replaces stays as it was) or put it over that
+  // file (what was written so far is kept, as when the file is written in
+  // place).
   enum class on_signal { remove, keep };
+  // How a regular file is written: into an unnamed file of the target's
+  // directory that the kernel removes whatever ends the process (named
+  // only when it is put in place), or under a hidden name beside it. The
+  // unnamed file falls back to the hidden name where the file system has
+  // none.
+  enum class temporary { unnamed, named };
+  // How the file being written is held.
+  enum class mode { closed, unnamed, named, in_place, device };
 
   output_file() = default;
   output_file(const output_file&) = delete;
@@ -43,15 +82,21 @@ class output_file {
   ~output_file();
 
   // Opens `name` for writing. A regular file (or a name that does not yet
-  // exist) is written under a temporary name in the directory of the file
-  // it replaces, which is then the file a symbolic link points to; any
-  // other existing file (a device, a pipe) is written in place. False with
-  // errno set when it cannot be opened.
-  bool open(const std::string& name, on_signal when_signalled);
+  // exist) is written into a new file in the directory of the file it
+  // replaces, which is then the file a symbolic link points to. Where no
+  // new file can be made there (the directory is not writable) and where
+  // the file has other names (hard links), the existing file is written in
+  // place, so that every name gets the new content; it is cut to what was
+  // written when it is committed. Any other existing file (a device, a
+  // pipe) is written as it is. False with errno set when it cannot be
+  // opened.
+  bool open(const std::string& name, on_signal when_signalled,
+            temporary kind = temporary::unnamed);
 
   bool is_open() const { return stream_ != nullptr; }
   FILE* stream() const { return stream_; }
   const std::string& name() const { return name_; }
+  mode how() const { return mode_; }
 
   // The first error of a write, flush or close (an errno value), or 0.
   int error() const { return error_; }
@@ -63,35 +108,55 @@ class output_file {
   // Flushes and cuts the file back to `size` bytes; false on failure.
   bool truncate(long size);
 
-  // Changes what a signal does with the temporary file (a file that must
-  // not be replaced after all is then left as it is).
+  // Writes `text` as the file's last bytes and flushes them; when they do
+  // not all reach the file, the file is cut back to what it held before,
+  // so it never ends in part of them. False (error() says why) on failure.
+  bool write_last(const std::string& text);
+
+  // Changes what a signal does with the new file (a file that must not be
+  // replaced after all is then left as it is).
   void set_on_signal(on_signal when_signalled);
 
-  // The identity of the file written now (the temporary or the file
+  // The identity of the file written now (the new file or the file
   // itself) and of the file it will replace, when that exists.
   bool written_id(file_id& id) const;
   bool target_id(file_id& id) const;
 
   // Flushes, closes and puts the file under its name. False (error() says
-  // why) when a write, the close or the rename failed; the temporary is
-  // then removed, unless `keep_after_failure` puts what it holds in place
-  // all the same.
+  // why) when a write, the close or the rename failed; the new file is
+  // then dropped, unless `keep_after_failure` puts what it holds in place
+  // all the same. The signals are held while it runs.
   bool commit(bool keep_after_failure = false);
 
-  // Closes and removes the temporary; the file it would have replaced is
-  // left as it was. A file written in place is only closed.
+  // The commit in two steps, for files that must be put in place
+  // together: prepare() flushes and closes the file and gives it a hidden
+  // name beside the target; place() renames it over the target. A failure
+  // of either drops the new file (see commit). The caller holds the
+  // signals from the first prepare() to the last place().
+  bool prepare(bool keep_after_failure = false);
+  bool place();
+
+  // Closes and drops the new file; the file it would have replaced is left
+  // as it was. A file written in place is cut to what was written (left as
+  // it was when nothing was); a device is only closed.
   void discard();
 
  private:
   static ssize_t cookie_write(void* cookie, const char* buf, size_t size);
   static int cookie_seek(void* cookie, off_t* offset, int whence);
   static int cookie_close(void* cookie);
+  bool open_new_file(const struct stat* existing, temporary kind);
   void close_stream();
+  void cut_in_place();
   void unregister();
 
-  std::string name_;       // the name as given
-  std::string target_;     // the file replaced (after the links)
-  std::string temporary_;  // empty when written in place
+  std::string name_;    // the name as given
+  std::string target_;  // the file replaced (after the links)
+  std::string hidden_;  // the hidden name of the new file, when it has one
+  mode mode_ = mode::closed;
+  bool prepared_ = false;  // prepare() succeeded; place() is next
+  bool dropping_ = false;  // discard(): the writes of the buffer are dropped
+  bool wrote_ = false;     // a byte reached the file
   int fd_ = -1;
   FILE* stream_ = nullptr;
   int error_ = 0;
@@ -127,8 +192,10 @@ class directory_lock {
 
   enum class result { locked, held_by_other, unsupported };
   // `holder` is the process id of the run holding the lock, or 0 when it
-  // cannot be told.
-  result acquire(const std::string& directory, long& holder);
+  // cannot be told; `why` the reason (an errno value) when the lock is
+  // unsupported.
+  result acquire(const std::string& directory, long& holder, int& why);
+  bool held() const { return fd_ >= 0; }
   void release();
 
  private:

@@ -1,6 +1,8 @@
 #include "base/parallel.h"
 
+#include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -46,6 +48,13 @@ struct worker_team::state {
 
   // Thread `w` (1 ..) of the team: part w of every job that has one.
   void work(unsigned w) {
+    // Signals sent to the process are taken by the thread that started the
+    // run, which may hold them while it puts its files in place; a fault of
+    // this thread's own still reaches it.
+    sigset_t held;
+    sigfillset(&held);
+    for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT}) sigdelset(&held, sig);
+    pthread_sigmask(SIG_BLOCK, &held, nullptr);
     std::uint64_t seen = 0;
     std::unique_lock lock(mutex);
     for (;;) {

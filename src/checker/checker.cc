@@ -1,5 +1,6 @@
 #include "checker/checker.h"
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <set>
@@ -39,7 +40,8 @@ constexpr const char* help_text =
     "  --version       print the version and exit\n"
     "\n"
     "Exit status: 0 when the deck has no error (warnings allowed), 1 when it\n"
-    "has errors, 2 for a wrong command line.\n";
+    "has errors, 2 for a wrong command line, 3 when the report can not be\n"
+    "written.\n";
 
 // The physical lines `wanted` of `file`, counted as the line reader counts
 // them (a line ends at a line feed; a carriage return before it is dropped).
@@ -289,6 +291,15 @@ void print_json(FILE* out, const std::vector<check_message>& messages, const std
   std::fprintf(out, "%s]}\n}\n", periods.empty() ? "" : "\n  ");
 }
 
+// The report reached its stream; otherwise the reason is said on `err`.
+bool report_written(FILE* out, FILE* err) {
+  errno = 0;
+  if (std::fflush(out) == 0 && !std::ferror(out)) return true;
+  const int why = errno != 0 ? errno : EIO;
+  std::fprintf(err, "diruderero-check: can not write the report: %s\n", std::strerror(why));
+  return false;
+}
+
 int run_check(int argc, char** argv, FILE* out, FILE* err) {
   bool json = false;
   bool summary = false;
@@ -298,11 +309,11 @@ int run_check(int argc, char** argv, FILE* out, FILE* err) {
     if (std::strcmp(a, "--help") == 0) {
       std::fputs(usage_text, out);
       std::fputs(help_text, out);
-      return std::fflush(out) == 0 ? 0 : 1;
+      return report_written(out, err) ? 0 : report_failed_status;
     }
     if (std::strcmp(a, "--version") == 0) {
       std::fputs("diruderero-check " DIRUDERERO_VERSION "\n", out);
-      return std::fflush(out) == 0 ? 0 : 1;
+      return report_written(out, err) ? 0 : report_failed_status;
     }
     if (std::strcmp(a, "--format=json") == 0) {
       json = true;
@@ -361,7 +372,7 @@ int run_check(int argc, char** argv, FILE* out, FILE* err) {
     print_text(out, messages);
     if (summary) print_summary_text(out, file, periods);
   }
-  if (std::fflush(out) != 0 || std::ferror(out)) return 1;
+  if (!report_written(out, err)) return report_failed_status;
   bool errors = status != 0;
   for (const check_message& msg : messages) errors = errors || msg.severity == "error";
   return errors ? 1 : 0;

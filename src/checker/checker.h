@@ -66,7 +66,12 @@ void print_summary_text(FILE* out, const std::string& file,
 // `counted_errors` the input errors counted in it.
 void print_json(FILE* out, const std::vector<check_message>& messages, const std::string& file,
                 const std::vector<period_summary>& periods, int last_period, int counted_errors);
-// The whole program: returns the exit status (0 clean, 1 errors, 2 usage).
+// The status when the report (or the help or version) could not be
+// written to its stream; the reason goes to the error stream.
+constexpr int report_failed_status = 3;
+
+// The whole program: returns the exit status (0 clean, 1 errors, 2 usage,
+// 3 the report not written).
 int run_check(int argc, char** argv, FILE* out, FILE* err);
 
 }  // namespace dr

@@ -43,18 +43,25 @@ void flush_outputs(run_context& rc) {
   if (!rc.data_output.flush()) write_failed(rc, rc.data_output, "data file");
 }
 
-// Puts the data file in place; false after a console and echo message
-// (with `stop`, the message stops the run).
-bool commit_data_file(run_context& rc, bool stop = false) {
+// Refuses to put in place a data file that is a file this run reads (a
+// property file, through a link): the file is dropped, with a console and
+// echo message (with `stop`, the message stops the run). False then.
+bool data_file_allowed(run_context& rc, bool stop = false) {
+  if (!rc.data_output.is_open() || !replaces_input(rc, rc.data_output)) return true;
+  rc.data_output.discard();
+  rc.output_failed = true;
+  error_msg(rc, format("Data file, %s, is a file this run reads; it is not replaced.",
+                       rc.data_output.name().c_str()), stop);
+  return false;
+}
+
+// Gets the data file ready to be put in place (flushed, closed and given
+// a hidden name); false after a console and echo message (with `stop`, the
+// message stops the run).
+bool prepare_data_file(run_context& rc, bool stop = false) {
   if (!rc.data_output.is_open()) return true;
-  if (replaces_input(rc, rc.data_output)) {
-    rc.data_output.discard();
-    rc.output_failed = true;
-    error_msg(rc, format("Data file, %s, is a file this run reads; it is not replaced.",
-                         rc.data_output.name().c_str()), stop);
-    return false;
-  }
-  if (!rc.data_output.commit()) {
+  if (!data_file_allowed(rc, stop)) return false;
+  if (!rc.data_output.prepare()) {
     rc.output_failed = true;
     error_msg(rc, format("Writing data file, %s: %s.", rc.data_output.name().c_str(),
                          std::strerror(rc.data_output.error())), stop);
@@ -71,9 +78,9 @@ void console_error(run_context& rc, const std::string& msg, const char* before =
   record_diagnostic(rc, diagnostic::level::error, msg);
 }
 
-// Puts the echo file in place, also after a failed write (what it holds
-// is this run's); false after a console message.
-bool commit_echo_file(run_context& rc) {
+// Gets the echo file ready to be put in place, also after a failed write
+// (what it holds is this run's); false after a console message.
+bool prepare_echo_file(run_context& rc) {
   if (!rc.echo_output.is_open()) return true;
   rc.echo_file = nullptr;
   if (replaces_input(rc, rc.echo_output)) {
@@ -83,7 +90,7 @@ bool commit_echo_file(run_context& rc) {
     return false;
   }
   const bool had_failed = rc.echo_output.error() != 0;
-  if (!rc.echo_output.commit(true)) {
+  if (!rc.echo_output.prepare(true)) {
     if (!had_failed) {
       error_msg(rc, format("Writing input echo file, %s: %s.", rc.echo_output.name().c_str(),
                            std::strerror(rc.echo_output.error())));
@@ -92,6 +99,40 @@ bool commit_echo_file(run_context& rc) {
   }
   return !had_failed;
 }
+
+// Puts the prepared outputs in place, both or, when one could not be
+// prepared, the echo file alone; false after a console message.
+bool place_outputs(run_context& rc, bool echo_ready) {
+  bool ok = true;
+  if (!echo_ready) rc.data_output.discard();
+  // A failure reported before is not reported again.
+  const struct {
+    output_file& out;
+    const char* what;
+  } outputs[] = {{rc.data_output, "data file"}, {rc.echo_output, "input echo file"}};
+  for (const auto& o : outputs) {
+    const int before = o.out.error();
+    if (o.out.place()) continue;
+    ok = false;
+    if (o.out.error() == before) continue;
+    if (&o.out == &rc.data_output) rc.output_failed = true;
+    error_msg(rc, format("Writing %s, %s: %s.", o.what, o.out.name().c_str(),
+                         std::strerror(o.out.error())));
+  }
+  return ok && echo_ready;
+}
+
+// The file names a run writes in its directory: the data file, the echo
+// file and those of the run's own output.
+struct owned_names {
+  const run_context& rc;
+  const run_options& options;
+  bool owns(const std::string& name) const {
+    return (options.data_file && name == "Kalvo.tmp") ||
+           (options.echo_file && name == rc.prefix + ".log") ||
+           (options.owns_output && options.owns_output(rc.prefix, name));
+  }
+};
 
 // The time of one stage, given to the run options' `stage_seconds` when
 // it is set; nothing is measured otherwise.
@@ -150,9 +191,11 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   rc.source_file = rc.transport_file_name;
   rc.input_file = std::fopen(rc.transport_file_name.c_str(), "r");
   if (rc.input_file == nullptr) {
+    const int why = errno;
     const std::string msg =
         format("Can't open transport data file, %s.", rc.transport_file_name.c_str());
     console_error(rc, msg);
+    add_note(rc, std::strerror(why));
     return false;
   }
   skip_byte_order_mark(rc.input_file);
@@ -161,8 +204,10 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   rc.chemistry_file_name = prefix + ".chem.dat";
   // The check program writes nothing: no lock, no echo file.
   if (!options.echo_file && !options.data_file) return true;
-  const auto fail = [&rc](const std::string& msg) {
+  // `why`, when not 0, is the system's reason, given as a note.
+  const auto fail = [&rc](const std::string& msg, int why = 0) {
     console_error(rc, msg, "\n");
+    if (why != 0) add_note(rc, std::strerror(why));
     std::fclose(rc.input_file);
     rc.input_file = nullptr;
     return false;
@@ -170,15 +215,38 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   // One run at a time writes the outputs of this directory; a second one
   // stops before it touches any file.
   long holder = 0;
-  if (rc.output_lock.acquire(".", holder) == directory_lock::result::held_by_other) {
-    char dir[4096];
-    const std::string where = getcwd(dir, sizeof dir) != nullptr ? dir : ".";
-    return fail(holder > 0 ? format("Directory %s is in use by another run (process %ld); "
-                                    "its output files are not touched.",
-                                    where.c_str(), holder)
-                           : format("Directory %s is in use by another run; its output "
-                                    "files are not touched.",
-                                    where.c_str()));
+  int lock_why = 0;
+  char dir[4096];
+  const std::string where = getcwd(dir, sizeof dir) != nullptr ? dir : ".";
+  switch (rc.output_lock.acquire(".", holder, lock_why)) {
+    case directory_lock::result::held_by_other:
+      return fail(holder > 0 ? format("Directory %s is in use by another run (process %ld); "
+                                      "its output files are not touched.",
+                                      where.c_str(), holder)
+                             : format("Directory %s is in use by another run; its output "
+                                      "files are not touched.",
+                                      where.c_str()));
+    case directory_lock::result::unsupported: {
+      // The run goes on, but nothing keeps a second run out: it says so.
+      const std::string msg =
+          format("Directory %s can not be locked (%s); a second run in it at the same time "
+                 "would not be stopped.",
+                 where.c_str(), std::strerror(lock_why));
+      std::fprintf(rc.console, "WARNING: %s\n", msg.c_str());
+      record_diagnostic(rc, diagnostic::level::warning, msg);
+      break;
+    }
+    case directory_lock::result::locked: {
+      // What a run killed outright (SIGKILL) left under a hidden name.
+      const owned_names owned{rc, options};
+      remove_stale_temporaries(
+          ".",
+          [](const std::string& name, const void* context) {
+            return static_cast<const owned_names*>(context)->owns(name);
+          },
+          &owned);
+      break;
+    }
   }
   // The files this run reads before any block names more of them; an
   // output never replaces one of them.
@@ -212,9 +280,32 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
                          "Kalvo.tmp", in->c_str()));
     }
   }
+  // No two outputs are one file (through links): each would replace the
+  // other.
+  struct output_name {
+    std::string name;
+    const char* kind;
+  };
+  std::vector<output_name> outputs;
+  if (options.echo_file) outputs.push_back({echo_name, "input echo file"});
+  if (options.data_file) outputs.push_back({"Kalvo.tmp", "temporary data file"});
+  if (options.other_outputs) {
+    for (std::string& name : options.other_outputs(prefix)) {
+      outputs.push_back({std::move(name), options.other_output_kind});
+    }
+  }
+  for (std::size_t b = 1; b < outputs.size(); ++b) {
+    for (std::size_t a = 0; a < b; ++a) {
+      if (outputs[a].name != outputs[b].name &&
+          same_output_file(outputs[a].name, outputs[b].name)) {
+        return fail(format("Can't open %s, %s: it is the same file as %s.", outputs[b].kind,
+                           outputs[b].name.c_str(), outputs[a].name.c_str()));
+      }
+    }
+  }
   if (options.echo_file) {
     if (!rc.echo_output.open(echo_name, output_file::on_signal::keep)) {
-      return fail(format("Can't open input echo file, %s.", echo_name.c_str()));
+      return fail(format("Can't open input echo file, %s.", echo_name.c_str()), errno);
     }
     rc.echo_file = rc.echo_output.stream();
     std::fprintf(rc.console, "\tEcho with errors file: %s\n", echo_name.c_str());
@@ -223,10 +314,12 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   }
   if (!options.data_file) return true;
   if (!rc.data_output.open("Kalvo.tmp", output_file::on_signal::remove)) {
+    const int why = errno;
     const std::string msg = format("Can't open temporary data file, %s.", "Kalvo.tmp");
     // The echo file stays, empty, as the run leaves it.
-    commit_echo_file(rc);
-    return fail(msg);
+    rc.echo_file = nullptr;
+    rc.echo_output.commit(true);
+    return fail(msg, why);
   }
   rc.data_file = rc.data_output.stream();
   std::setvbuf(rc.data_file, nullptr, _IOFBF, 1 << 20);
@@ -285,15 +378,20 @@ bool clean_up(run_context& rc, model& m) {
   if (rc.input_file != nullptr) std::fclose(rc.input_file);
   rc.input_file = nullptr;
   // The data file is put in place unless one of its writes failed; then
-  // the file it would replace stays as it was.
+  // the file it would replace stays as it was. The two are put in place
+  // together, no signal between them.
   bool ok = true;
-  if (rc.output_failed) {
-    rc.data_output.discard();
-  } else {
-    ok = commit_data_file(rc);
+  {
+    held_signals held;
+    if (rc.output_failed) {
+      rc.data_output.discard();
+    } else {
+      ok = prepare_data_file(rc);
+    }
+    rc.data_file = nullptr;
+    const bool echo_ready = prepare_echo_file(rc);
+    ok = place_outputs(rc, echo_ready) && ok;
   }
-  rc.data_file = nullptr;
-  ok = commit_echo_file(rc) && ok;
   rc.echo_file = nullptr;
   rc.output_lock.release();
   std::fflush(rc.console);
@@ -351,6 +449,9 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
       check_properties(rc, m);
       times.end(run_stage::check);
       flush_outputs(rc);
+      // A data file written in place (it has other names) never gets a
+      // byte when it is a file this run read.
+      if (rc.data_output.how() == output_file::mode::in_place) data_file_allowed(rc, true);
       std::fputs(options.output_progress, console);
       rc.stage = "write";
       times.begin();
@@ -366,13 +467,24 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
     rc.stage = "end";
     if (options.data_file) write_thru(rc, true);
     if (options.end_of_run) options.end_of_run(rc, m);
-    // The data file is complete and in place before the run says it is done.
+    // Done or undone: the data file is complete and ready before the log
+    // says the run is done, the log's last line is on the disk before
+    // either is put in place, and both are put in place at once, no signal
+    // between them (one that comes meanwhile finds the run done).
     flush_outputs(rc);
-    commit_data_file(rc, true);
-    rc.data_file = nullptr;
-    std::fputs("Clean up...\n", console);
-    if (rc.echo_file != nullptr) std::fputs("\nDIRUDERERO done.\n\n", rc.echo_file);
-    return clean_up(rc, m) ? 0 : 1;
+    bool ok = true;
+    {
+      held_signals held;
+      prepare_data_file(rc, true);
+      rc.data_file = nullptr;
+      std::fputs("Clean up...\n", console);
+      if (rc.echo_file != nullptr && !rc.echo_output.write_last("\nDIRUDERERO done.\n\n")) {
+        write_failed(rc, rc.echo_output, "input echo file");
+      }
+      ok = clean_up(rc, m);
+      if (ok) held.drop_pending();
+    }
+    return ok ? 0 : 1;
   } catch (const stop_run&) {
     clean_up(rc, m);
     return 1;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "base/run_context.h"
@@ -40,6 +41,17 @@ struct run_options {
   // Given the seconds each stage of each period took (read, accumulate,
   // check, write), when set: the benchmarks' timed front end uses it.
   std::function<void(run_stage, double)> stage_seconds;
+  // The files of the run's own output whose names are known before it
+  // starts, given the prefix: none of them may be the same file as another
+  // output (through a link), which would then replace it. Reported as
+  // "Can't open KIND, NAME: it is the same file as OTHER." with KIND
+  // `other_output_kind`.
+  std::function<std::vector<std::string>(const std::string&)> other_outputs;
+  const char* other_output_kind = "output file";
+  // True for a file name (no directory) that the run's own output writes
+  // in the working directory, given the prefix: the hidden files a killed
+  // run left under such a name are removed.
+  std::function<bool(const std::string&, const std::string&)> owns_output;
 };
 
 // Runs the whole program; returns the exit status. `console` is the

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -110,18 +111,26 @@ int read_property_file(run_context& rc, model& m, const char* text,
   // with every line reported from it.
   struct stat st;
   FILE* f = nullptr;
-  if (stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+  int why = 0;  // the system's reason, when it gives one
+  if (stat(name.c_str(), &st) != 0) {
+    why = errno;
+  } else if (S_ISDIR(st.st_mode)) {
+    why = EISDIR;
+  } else if (S_ISREG(st.st_mode)) {
     // Opened or refused, it is a file the run reads: no output replaces it,
     // not even the echo file on a signal.
     rc.inputs.push_back(file_id{st.st_dev, st.st_ino});
     if (replaces_input(rc, rc.echo_output)) {
       rc.echo_output.set_on_signal(output_file::on_signal::remove);
     }
-    if (!is_run_output(rc, st)) f = std::fopen(name.c_str(), "r");
+    if (!is_run_output(rc, st)) {
+      f = std::fopen(name.c_str(), "r");
+      if (f == nullptr) why = errno;
+    }
   }
   if (f != nullptr) skip_byte_order_mark(f);
   if (f == nullptr) {
-    error_msg(rc, format("Can't open file, %s.", name.c_str()), true);
+    error_msg(rc, format("Can't open file, %s.", name.c_str()), why, true);
   }
   if (name == rc.prefix + ".head.dat") m.s.head_ic_file_used = true;
   bool failed = false;

@@ -45,13 +45,63 @@ constexpr const char* help_text =
     "Open the files with: paraview prefix.pvd prefix.rivers.pvd prefix.wells.pvd\n"
     "See diruderero-preview(1) and the preview guide (preview.md).\n";
 
-// One preview file, written under a temporary name and put in place whole;
-// a file the run reads is never replaced.
-void write_one(run_context& rc, const std::string& name,
+// The preview files of every period, by their suffix and extension.
+struct preview_kind {
+  const char* suffix;
+  const char* extension;
+  bool (*writer)(FILE*, const model&);
+};
+constexpr preview_kind preview_kinds[] = {{"", ".vtr", write_grid_vtr},
+                                          {".rivers", ".vtp", write_rivers_vtp},
+                                          {".wells", ".vtp", write_wells_vtp},
+                                          {".well_nodes", ".vtp", write_well_nodes_vtp}};
+
+// The collections, whose names are known before the run starts.
+std::vector<std::string> collection_names(const std::string& prefix) {
+  std::vector<std::string> names;
+  for (const preview_kind& k : preview_kinds) names.push_back(prefix + k.suffix + ".pvd");
+  return names;
+}
+
+// A file name the preview writes: a collection, or a period's file
+// (PREFIX_N with a suffix and extension).
+bool is_preview_file(const std::string& prefix, const std::string& name) {
+  const std::string base = base_of(prefix);
+  for (const std::string& c : collection_names(base)) {
+    if (name == c) return true;
+  }
+  if (name.compare(0, base.size() + 1, base + "_") != 0) return false;
+  std::size_t at = base.size() + 1;
+  const std::size_t digits = at;
+  while (at < name.size() && name[at] >= '0' && name[at] <= '9') ++at;
+  if (at == digits) return false;
+  const std::string rest = name.substr(at);
+  for (const preview_kind& k : preview_kinds) {
+    if (rest == std::string(k.suffix) + k.extension) return true;
+  }
+  return false;
+}
+
+// One preview file, written aside and put in place whole; a file the run
+// reads is never replaced, nor is another output of the run (`before`,
+// the files written before; the echo file).
+void write_one(run_context& rc, const std::string& name, const std::vector<std::string>& before,
                const std::function<bool(FILE*)>& writer) {
+  const auto same_as = [&name](const std::string& other) {
+    return other != name && same_output_file(name, other);
+  };
+  std::vector<std::string> others = before;
+  if (rc.echo_output.is_open()) others.push_back(rc.echo_output.name());
+  for (const std::string& other : others) {
+    if (same_as(other)) {
+      error_msg(rc, format("Can't open preview file, %s: it is the same file as %s.",
+                           name.c_str(), other.c_str()),
+                true);
+    }
+  }
   output_file out;
   if (!out.open(name, output_file::on_signal::remove)) {
-    error_msg(rc, format("Can't open preview file, %s.", name.c_str()), true);
+    error_msg(rc, format("Can't open preview file, %s.", name.c_str()), errno, true);
   }
   const bool written = writer(out.stream());
   if (replaces_input(rc, out)) {
@@ -78,34 +128,26 @@ void write_preview(run_context& rc, model& m, preview_periods& periods,
     }
     periods.files.push_back(name);
   };
-  struct kind {
-    const char* suffix;
-    const char* extension;
-    bool (*writer)(FILE*, const model&);
-  };
-  static constexpr kind kinds[] = {{"", ".vtr", write_grid_vtr},
-                                   {".rivers", ".vtp", write_rivers_vtp},
-                                   {".wells", ".vtp", write_wells_vtp},
-                                   {".well_nodes", ".vtp", write_well_nodes_vtp}};
   const int period = rc.simulation_period + 1;
   const std::string numbered = out_prefix + "_" + std::to_string(period);
-  for (const kind& k : kinds) {
-    write_one(rc, numbered + k.suffix + k.extension,
-              [&](FILE* f) { return k.writer(f, m); });
-    note(numbered + k.suffix + k.extension);
+  for (const preview_kind& k : preview_kinds) {
+    const std::string name = numbered + k.suffix + k.extension;
+    write_one(rc, name, periods.files, [&](FILE* f) { return k.writer(f, m); });
+    note(name);
   }
   periods.end_times.push_back(m.s.time_end.value * m.s.time_end.input_to_user);
   // The collection names its files relative to its own directory.
   const std::string base = base_of(out_prefix);
-  for (const kind& k : kinds) {
+  for (const preview_kind& k : preview_kinds) {
     std::vector<collection_entry> entries;
     for (std::size_t p = 0; p < periods.end_times.size(); ++p) {
       entries.push_back({periods.end_times[p],
                          base + "_" + std::to_string(p + 1) + k.suffix + k.extension});
     }
-    write_one(rc, out_prefix + k.suffix + ".pvd",
+    const std::string name = out_prefix + k.suffix + ".pvd";
+    write_one(rc, name, periods.files,
               [&](FILE* f) { return write_collection_pvd(f, entries); });
-    note(out_prefix + k.suffix + ".pvd");
+    note(name);
   }
 }
 
@@ -118,6 +160,9 @@ int run_preview(int argc, char** argv, FILE* console, FILE* out) {
   options.usage_line = usage_line;
   options.data_file = false;
   options.output_progress = "Write preview...\n";
+  options.other_outputs = collection_names;
+  options.other_output_kind = "preview file";
+  options.owns_output = is_preview_file;
   options.output = [&periods](run_context& rc, model& m) {
     write_preview(rc, m, periods, rc.prefix);
   };

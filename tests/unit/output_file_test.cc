@@ -1,10 +1,12 @@
-// Output files written under a temporary name and put in place, and the
-// byte-order mark of input files.
+// Output files written aside and put in place, and the byte-order mark of
+// input files.
 #include "base/output_file.h"
 
 #include <dirent.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,24 +60,26 @@ class OutputFile : public ::testing::Test {
 };
 
 TEST_F(OutputFile, WrittenAsideAndPutInPlaceOnlyOnCommit) {
-  write(path("out"), "previous\n");
-  chmod(path("out").c_str(), 0640);
-  {
-    output_file out;
-    ASSERT_TRUE(out.open(path("out"), output_file::on_signal::remove));
-    std::fputs("new text\n", out.stream());
-    ASSERT_TRUE(out.flush());
-    // Until the commit the previous file is untouched and the new one has
-    // a hidden temporary name beside it.
-    EXPECT_EQ(read(path("out")), "previous\n");
-    EXPECT_EQ(names().size(), 2u);
-    ASSERT_TRUE(out.commit());
+  // An unnamed new file shows no name until the commit; a named one has a
+  // hidden name beside the target.
+  for (const auto kind : {output_file::temporary::unnamed, output_file::temporary::named}) {
+    write(path("out"), "previous\n");
+    chmod(path("out").c_str(), 0640);
+    {
+      output_file out;
+      ASSERT_TRUE(out.open(path("out"), output_file::on_signal::remove, kind));
+      std::fputs("new text\n", out.stream());
+      ASSERT_TRUE(out.flush());
+      EXPECT_EQ(read(path("out")), "previous\n");
+      EXPECT_EQ(names().size(), kind == output_file::temporary::unnamed ? 1u : 2u);
+      ASSERT_TRUE(out.commit());
+    }
+    EXPECT_EQ(read(path("out")), "new text\n");
+    EXPECT_EQ(names(), (std::set<std::string>{"out"}));
+    struct stat st;
+    ASSERT_EQ(stat(path("out").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
   }
-  EXPECT_EQ(read(path("out")), "new text\n");
-  EXPECT_EQ(names(), (std::set<std::string>{"out"}));
-  struct stat st;
-  ASSERT_EQ(stat(path("out").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
 
 TEST_F(OutputFile, DiscardedOrDestroyedLeavesThePreviousFile) {
@@ -194,45 +198,160 @@ TEST_F(OutputFile, ByteOrderMarkIsSkippedAndNothingElse) {
   }
 }
 
-// A signal removes the temporary file or puts it in place, as each output
-// asks, and the process ends by the signal.
-TEST_F(OutputFile, ASignalRemovesOrKeepsTheTemporaryFile) {
+// A signal drops the new file or puts it in place, as each output asks,
+// and the process ends by the signal; SIGKILL, which no handler sees,
+// leaves nothing of an unnamed file.
+TEST_F(OutputFile, ASignalDropsOrKeepsTheNewFile) {
   GTEST_FLAG_SET(death_test_style, "fast");  // the child works in this test's folder
   const struct {
     output_file::on_signal at_open;
     bool changed_to_remove;
+    int sig;
     const char* after;
   } cases[] = {
-      {output_file::on_signal::remove, false, "previous\n"},
-      {output_file::on_signal::keep, false, "partial\n"},
-      {output_file::on_signal::keep, true, "previous\n"},
+      {output_file::on_signal::remove, false, SIGTERM, "previous\n"},
+      {output_file::on_signal::keep, false, SIGTERM, "partial\n"},
+      {output_file::on_signal::keep, true, SIGTERM, "previous\n"},
+      {output_file::on_signal::keep, false, SIGQUIT, "partial\n"},
+      {output_file::on_signal::keep, false, SIGUSR1, "partial\n"},
+      {output_file::on_signal::remove, false, SIGALRM, "previous\n"},
+      {output_file::on_signal::keep, false, SIGKILL, "previous\n"},
+  };
+  for (const auto kind : {output_file::temporary::unnamed, output_file::temporary::named}) {
+    for (const auto& c : cases) {
+      if (c.sig == SIGKILL && kind == output_file::temporary::named) continue;
+      SCOPED_TRACE(std::to_string(c.sig) + (kind == output_file::temporary::named ? " named" : ""));
+      write(path("out"), "previous\n");
+      EXPECT_EXIT(
+          {
+            signal(SIGQUIT, SIG_DFL);
+            output_file out;
+            if (!out.open(path("out"), c.at_open, kind)) std::_Exit(1);
+            std::fputs("partial\n", out.stream());
+            out.flush();
+            if (c.changed_to_remove) out.set_on_signal(output_file::on_signal::remove);
+            raise(c.sig);
+            std::_Exit(2);
+          },
+          ::testing::KilledBySignal(c.sig), "");
+      EXPECT_EQ(read(path("out")), c.after);
+      EXPECT_EQ(names(), (std::set<std::string>{"out"}));
+    }
+  }
+}
+
+// Hidden files of runs that no longer exist go; those of a live process,
+// of another name or of another form stay.
+TEST_F(OutputFile, StaleTemporariesOfDeadRunsAreRemoved) {
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) std::_Exit(0);
+  ASSERT_EQ(waitpid(child, nullptr, 0), child);
+  const std::string dead = std::to_string(child);
+  const std::string live = std::to_string(getpid());
+  for (const std::string& n : {".out." + dead + "-0", ".out." + dead + "-1000", ".out." + live + "-0",
+                               ".other." + dead + "-0", ".out." + dead + "-x", "out." + dead + "-0"}) {
+    write(path(n), "x");
+  }
+  remove_stale_temporaries(
+      dir_, [](const std::string& name, const void*) { return name == "out"; }, nullptr);
+  EXPECT_EQ(names(), (std::set<std::string>{".out." + live + "-0", ".other." + dead + "-0",
+                                            ".out." + dead + "-x", "out." + dead + "-0"}));
+}
+
+// A file with other names is written in place: every name gets the new
+// content, cut to what was written; discarded before any write it stays.
+TEST_F(OutputFile, AHardLinkedFileIsWrittenInPlace) {
+  write(path("out"), "a much longer previous content\n");
+  ASSERT_EQ(link(path("out").c_str(), path("other").c_str()), 0);
+  {
+    output_file out;
+    ASSERT_TRUE(out.open(path("out"), output_file::on_signal::remove));
+    EXPECT_EQ(out.how(), output_file::mode::in_place);
+    out.discard();
+  }
+  EXPECT_EQ(read(path("other")), "a much longer previous content\n");
+  output_file out;
+  ASSERT_TRUE(out.open(path("out"), output_file::on_signal::remove));
+  std::fputs("new\n", out.stream());
+  ASSERT_TRUE(out.commit());
+  EXPECT_EQ(read(path("out")), "new\n");
+  EXPECT_EQ(read(path("other")), "new\n");
+  EXPECT_EQ(names(), (std::set<std::string>{"out", "other"}));
+}
+
+// Over the file-size limit a write fails with its reason (no SIGXFSZ ends
+// the process): a commit without a flush reports it and leaves the
+// previous file; the last bytes that do not fit are cut back whole.
+TEST_F(OutputFile, TheFileSizeLimitIsAFailedWrite) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const auto limited = [] {
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = 4096;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  };
+  for (const auto kind : {output_file::temporary::unnamed, output_file::temporary::named}) {
+    const auto commit_unflushed = [&] {
+      limited();
+      output_file out;
+      if (!out.open(path("out"), output_file::on_signal::remove, kind)) std::_Exit(1);
+      std::fputs(std::string(10000, 'x').c_str(), out.stream());
+      std::_Exit(!out.commit() && out.error() == EFBIG ? 0 : 3);
+    };
+    const auto last_bytes_over = [&] {
+      limited();
+      output_file out;
+      if (!out.open(path("out"), output_file::on_signal::remove, kind)) std::_Exit(1);
+      std::fputs(std::string(4000, 'x').c_str(), out.stream());
+      if (out.write_last(std::string(200, 'y')) || out.error() != EFBIG) std::_Exit(3);
+      std::_Exit(out.commit(true) ? 4 : 0);
+    };
+    write(path("out"), "previous\n");
+    EXPECT_EXIT(commit_unflushed(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read(path("out")), "previous\n");
+    EXPECT_EQ(names(), (std::set<std::string>{"out"}));
+    EXPECT_EXIT(last_bytes_over(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(read(path("out")), std::string(4000, 'x'));
+  }
+}
+
+// Two names are one output when they lead to one file, or to one name not
+// yet made; devices are never one output with another.
+TEST_F(OutputFile, OutputsThatAreOneFile) {
+  write(path("file"), "x");
+  ASSERT_EQ(symlink("file", path("to_file").c_str()), 0);
+  ASSERT_EQ(link(path("file").c_str(), path("hard").c_str()), 0);
+  ASSERT_EQ(symlink("nothing", path("to_nothing").c_str()), 0);
+  ASSERT_EQ(symlink("nothing", path("also_to_nothing").c_str()), 0);
+  ASSERT_EQ(symlink("new", path("to_new").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", path("null1").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/null", path("null2").c_str()), 0);
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } cases[] = {
+      {"file", "to_file", true},       {"hard", "file", true},
+      {"to_nothing", "also_to_nothing", true}, {"to_new", "new", true},
+      {"new", "./new", true},           {"file", "new", false},
+      {"to_nothing", "new", false},     {"null1", "null2", false},
   };
   for (const auto& c : cases) {
-    write(path("out"), "previous\n");
-    EXPECT_EXIT(
-        {
-          output_file out;
-          if (!out.open(path("out"), c.at_open)) std::_Exit(1);
-          std::fputs("partial\n", out.stream());
-          out.flush();
-          if (c.changed_to_remove) out.set_on_signal(output_file::on_signal::remove);
-          raise(SIGTERM);
-          std::_Exit(2);
-        },
-        ::testing::KilledBySignal(SIGTERM), "");
-    EXPECT_EQ(read(path("out")), c.after);
-    EXPECT_EQ(names(), (std::set<std::string>{"out"}));
+    EXPECT_EQ(same_output_file(path(c.a), path(c.b)), c.same) << c.a << " " << c.b;
   }
 }
 
 TEST_F(OutputFile, TheDirectoryLockIsExclusiveAndLeavesNoFile) {
   directory_lock first, second;
   long holder = -1;
-  ASSERT_EQ(first.acquire(dir_, holder), directory_lock::result::locked);
+  int why = -1;
+  ASSERT_EQ(first.acquire(dir_, holder, why), directory_lock::result::locked);
   // A second lock of the same directory, even in this process, is refused.
-  EXPECT_EQ(second.acquire(dir_, holder), directory_lock::result::held_by_other);
+  EXPECT_EQ(second.acquire(dir_, holder, why), directory_lock::result::held_by_other);
   first.release();
-  EXPECT_EQ(second.acquire(dir_, holder), directory_lock::result::locked);
+  EXPECT_EQ(second.acquire(dir_, holder, why), directory_lock::result::locked);
+  EXPECT_EQ(second.acquire(dir_ + "/none", holder, why), directory_lock::result::unsupported);
+  EXPECT_EQ(why, ENOENT);
   EXPECT_TRUE(names().empty());
 }
 
