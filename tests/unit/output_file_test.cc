@@ -240,6 +240,26 @@ TEST_F(OutputFile, ASignalDropsOrKeepsTheNewFile) {
   }
 }
 
+// A signal the caller ignores (nohup, trap '' HUP) stays ignored: it
+// neither ends the process nor puts the new file in place.
+TEST_F(OutputFile, AnIgnoredSignalStaysIgnored) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  write(path("out"), "previous\n");
+  const auto child = [&] {
+    signal(SIGHUP, SIG_IGN);
+    output_file out;
+    if (!out.open(path("out"), output_file::on_signal::keep)) std::_Exit(1);
+    std::fputs("partial\n", out.stream());
+    out.flush();
+    raise(SIGHUP);
+    if (read(path("out")) != "previous\n") std::_Exit(3);
+    std::fputs("whole\n", out.stream());
+    std::_Exit(out.commit() && read(path("out")) == "partial\nwhole\n" ? 0 : 4);
+  };
+  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EQ(names(), (std::set<std::string>{"out"}));
+}
+
 // Hidden files of runs that no longer exist go; those of a live process,
 // of another name or of another form stay.
 TEST_F(OutputFile, StaleTemporariesOfDeadRunsAreRemoved) {
