@@ -1,4 +1,12 @@
-"""Fixtures of the module's tests: the example decks and the programs."""
+"""Fixtures of the module's tests: the example decks and the programs.
+
+When a test needs what the build makes (the programs, found through
+DIRUDERERO_BIN_DIR) and it is not there, the test is skipped only on a
+developer's machine. It fails instead when DIRUDERERO_REQUIRE_BUILD is set
+(ctest sets it for python.module) or when CI is set (as CI services set
+it; "0", "false" and "no" count as unset): there a missing build means the
+suite would check nothing.
+"""
 import os
 import pathlib
 import shutil
@@ -20,12 +28,27 @@ def example(tmp_path):
     return copy
 
 
+def build_required():
+    """Whether a missing build is a failure rather than a skip."""
+    def set_(name):
+        return os.environ.get(name, "").strip().lower() not in ("", "0", "false", "no")
+    return set_("DIRUDERERO_REQUIRE_BUILD") or set_("CI")
+
+
+def missing_build(reason):
+    """Skips the test for `reason`, or fails it where the build is required."""
+    if build_required():
+        pytest.fail(reason + " (a missing build fails where DIRUDERERO_REQUIRE_BUILD or CI"
+                    " is set)", pytrace=False)
+    pytest.skip(reason)
+
+
 @pytest.fixture
 def bin_dir():
     """The directory of the built programs."""
     d = os.environ.get("DIRUDERERO_BIN_DIR")
     if not d:
-        pytest.skip("DIRUDERERO_BIN_DIR is not set (run the tests through ctest)")
+        missing_build("DIRUDERERO_BIN_DIR is not set (ctest sets it)")
     return pathlib.Path(d)
 
 

@@ -127,6 +127,23 @@ def test_boundaries_of_the_three_kinds(tmp_path):
     assert np.all(p.leaky.on_grid("head")[:2, :, 10] == 7)
 
 
+def test_flux_on_the_grid_one_face_at_a_time(tmp_path):
+    # The top plane through its z faces, the east plane below it through
+    # its x faces (a node holds one flux face at most).
+    d = base(units={"flux": "mm/d"})
+    d.flux_bc((0, 0, 20, 100, 60, 20), flux=-0.5, associated_solution=1)
+    d.flux_bc((100, 0, 0, 100, 60, 10), flux=2, associated_solution=1)
+    m = load(finish(d), tmp_path)
+    f = m.periods[0].flux
+    top = np.full((3, 4, 11), np.nan)
+    top[2] = -0.5
+    east = np.full((3, 4, 11), np.nan)
+    east[:2, :, 10] = 2
+    np.testing.assert_array_equal(f.on_grid("flux", face=2), top)
+    np.testing.assert_array_equal(f.on_grid("flux", face=0), east)
+    assert np.isnan(f.on_grid("flux", face=1)).all()
+
+
 def test_wells_rivers_and_periods(tmp_path):
     d = base(units={"well_diameter": "in", "well_flow_rate": "m^3/d", "river_bed_k": "m/d",
                     "river_bed_thickness": "m"})
@@ -193,6 +210,7 @@ def deck_text(block):
     (lambda: deck_text(lambda d: d.media((0, 0, 0, 1, 1, 1), kx=float("nan"))),
      "a deck value must be finite"),
     (lambda: linear("w", 0, 0, 1, 1), "the axis of a linear definition"),
+    (lambda: uniform(0, 10, 1), "at least two nodes"),
 ])
 def test_bad_values_are_refused(make, message):
     with pytest.raises(ValueError, match=message):

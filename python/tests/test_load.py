@@ -21,6 +21,7 @@ def test_every_example_loads_and_writes_nothing(name, example):
     for a in ("active", "kx", "ky", "kz", "porosity", "specific_storage",
               "longitudinal_dispersivity", "horizontal_dispersivity", "vertical_dispersivity"):
         assert getattr(m, a).shape == (nz - 1, ny - 1, nx - 1), a
+    assert m.grid.element_shape == m.kx.shape
     for a in ("node_active", "initial_head", "bc_type", "print_chemistry",
               "print_xyz_chemistry"):
         assert getattr(m, a).shape == (nz, ny, nx), a

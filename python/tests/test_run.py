@@ -8,7 +8,7 @@ import subprocess
 import pytest
 
 import diruderero
-from conftest import EXAMPLES
+from conftest import EXAMPLES, missing_build
 
 
 @pytest.mark.parametrize("name", ["confined", "multi_period", "steady_river", "flow_only"])
@@ -60,7 +60,7 @@ def test_run_reports_the_errors(example, bin_dir):
 def test_diagnostics_equal_what_the_check_program_prints(name, edits, ok, example, bin_dir):
     check = bin_dir / "diruderero-check"
     if not check.exists():
-        pytest.skip("no diruderero-check program next to diruderero: nothing to compare with")
+        missing_build("no diruderero-check program next to diruderero: nothing to compare with")
     d = example(name)
     deck = d / f"{name}.trans.dat"
     text = deck.read_text()
