@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <mutex>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +24,7 @@ namespace {
 // handler can only reach state that lives outside every object, so this
 // table is the one piece of process-wide state: fixed storage, set before a
 // slot is marked in use, read only by the handler.
-constexpr int signal_slots = 8;
+constexpr int signal_slots = 32;  // 16 runs of two outputs at once
 constexpr int handled_signals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGPIPE, SIGQUIT,
                                    SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2};
 constexpr int handled_count = sizeof handled_signals / sizeof handled_signals[0];
@@ -36,12 +37,16 @@ struct signal_slot {
   // written in place (`fd`).
   std::atomic<int> how{0};
   int fd = -1;
+  int dir = AT_FDCWD;  // the directory `hidden` and `target` are relative to
   char fd_path[48];
   char hidden[PATH_MAX];
   char target[PATH_MAX];
 };
 
 struct signal_table {
+  // Taken to change the table (never by the handler): runs of several
+  // threads (the Python module's) open and close their files at once.
+  std::mutex change;
   signal_slot slots[signal_slots];
   int registered = 0;  // slots in use; the handlers are installed while > 0
   struct sigaction previous[handled_count];
@@ -63,8 +68,8 @@ constexpr int how_in_place = static_cast<int>(output_file::mode::in_place);
 
 // Gives the unnamed file `fd` the name `name`; only system calls, so that a
 // signal handler may call it.
-bool link_unnamed(const char* fd_path, const char* name) {
-  return linkat(AT_FDCWD, fd_path, AT_FDCWD, name, AT_SYMLINK_FOLLOW) == 0;
+bool link_unnamed(const char* fd_path, int dir, const char* name) {
+  return linkat(AT_FDCWD, fd_path, dir, name, AT_SYMLINK_FOLLOW) == 0;
 }
 
 void on_signal(int sig) {
@@ -77,13 +82,15 @@ void on_signal(int sig) {
       case how_unnamed:
         // The kernel drops an unnamed file with the process; one to keep is
         // named and put in place.
-        if (keep && link_unnamed(s.fd_path, s.hidden)) rename(s.hidden, s.target);
+        if (keep && link_unnamed(s.fd_path, s.dir, s.hidden)) {
+          renameat(s.dir, s.hidden, s.dir, s.target);
+        }
         break;
       case how_named:
         if (keep) {
-          rename(s.hidden, s.target);
+          renameat(s.dir, s.hidden, s.dir, s.target);
         } else {
-          unlink(s.hidden);
+          unlinkat(s.dir, s.hidden, 0);
         }
         break;
       case how_in_place: {
@@ -137,14 +144,16 @@ void restore_handlers(signal_table& t) {
 
 // A slot for the file of `how` (see signal_slot); -1 when the names are too
 // long or every slot is taken.
-int register_file(int how, int fd, const std::string& hidden, const std::string& target,
+int register_file(int how, int fd, int dir, const std::string& hidden, const std::string& target,
                   bool keep) {
   if (hidden.size() >= PATH_MAX || target.size() >= PATH_MAX) return -1;
   signal_table& t = table();
+  std::lock_guard lock(t.change);
   for (int i = 0; i < signal_slots; ++i) {
     signal_slot& s = t.slots[i];
     if (s.in_use.load() != 0) continue;
     s.fd = fd;
+    s.dir = dir;
     std::snprintf(s.fd_path, sizeof s.fd_path, "/proc/self/fd/%d", fd);
     std::memcpy(s.hidden, hidden.c_str(), hidden.size() + 1);
     std::memcpy(s.target, target.c_str(), target.size() + 1);
@@ -160,6 +169,7 @@ int register_file(int how, int fd, const std::string& hidden, const std::string&
 void unregister_file(int slot) {
   if (slot < 0) return;
   signal_table& t = table();
+  std::lock_guard lock(t.change);
   t.slots[slot].in_use.store(0);
   if (--t.registered == 0) restore_handlers(t);
 }
@@ -212,12 +222,12 @@ void held_signals::drop_pending() {
 
 held_signals::~held_signals() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
 
-bool same_output_file(const std::string& a, const std::string& b) {
+bool same_output_file(int dir, const std::string& a, const std::string& b) {
   std::string ta, tb;
-  if (!resolve_link_target(a, ta) || !resolve_link_target(b, tb)) return false;
+  if (!resolve_link_target(dir, a, ta) || !resolve_link_target(dir, b, tb)) return false;
   struct stat sa, sb;
-  const bool ea = stat(ta.c_str(), &sa) == 0;
-  const bool eb = stat(tb.c_str(), &sb) == 0;
+  const bool ea = fstatat(dir, ta.c_str(), &sa, 0) == 0;
+  const bool eb = fstatat(dir, tb.c_str(), &sb, 0) == 0;
   if (ea && eb) {
     return S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
   }
@@ -225,14 +235,19 @@ bool same_output_file(const std::string& a, const std::string& b) {
   // Neither is there yet: the same name in the same directory.
   if (base_of(ta) != base_of(tb)) return false;
   file_id da, db;
-  return id_of(directory_of(ta), da) && id_of(directory_of(tb), db) && da == db;
+  return id_of(dir, directory_of(ta), da) && id_of(dir, directory_of(tb), db) && da == db;
 }
 
-void remove_stale_temporaries(const std::string& directory,
+void remove_stale_temporaries(int in, const std::string& directory,
                               bool (*owned)(const std::string&, const void*),
                               const void* context) {
-  DIR* dir = opendir(directory.c_str());
-  if (dir == nullptr) return;
+  const int fd = openat(in, directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  DIR* dir = fdopendir(fd);
+  if (dir == nullptr) {
+    ::close(fd);
+    return;
+  }
   const pid_t self = getpid();
   while (const dirent* e = readdir(dir)) {
     // ".NAME.PID-N"
@@ -278,24 +293,36 @@ std::string base_of(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-bool id_of(const std::string& name, file_id& id) {
+bool id_of(int dir, const std::string& name, file_id& id) {
   struct stat st;
-  if (stat(name.c_str(), &st) != 0) return false;
+  if (fstatat(dir, name.c_str(), &st, 0) != 0) return false;
   id.dev = st.st_dev;
   id.ino = st.st_ino;
   return true;
 }
 
-bool resolve_link_target(const std::string& name, std::string& target) {
+FILE* open_for_reading(int dir, const std::string& name) {
+  const int fd = openat(dir, name.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "r");
+  if (f == nullptr) {
+    const int saved = errno;
+    ::close(fd);
+    errno = saved;
+  }
+  return f;
+}
+
+bool resolve_link_target(int dir, const std::string& name, std::string& target) {
   std::string path = name;
   for (int hops = 0; hops < 40; ++hops) {
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+    if (fstatat(dir, path.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(st.st_mode)) {
       target = path;
       return true;
     }
     char buf[PATH_MAX];
-    const ssize_t n = readlink(path.c_str(), buf, sizeof buf - 1);
+    const ssize_t n = readlinkat(dir, path.c_str(), buf, sizeof buf - 1);
     if (n < 0) return false;
     if (static_cast<std::size_t>(n) >= sizeof buf - 1) {
       errno = ENAMETOOLONG;
@@ -314,25 +341,27 @@ bool resolve_link_target(const std::string& name, std::string& target) {
 
 output_file::~output_file() { discard(); }
 
-bool output_file::open(const std::string& name, on_signal when_signalled, temporary kind) {
+bool output_file::open(int dir, const std::string& name, on_signal when_signalled,
+                       temporary kind) {
   discard();
   error_ = 0;
   wrote_ = false;
+  dir_ = dir;
   name_ = name;
-  if (!resolve_link_target(name, target_)) return false;
+  if (!resolve_link_target(dir_, name, target_)) return false;
   struct stat st;
-  const bool exists = stat(target_.c_str(), &st) == 0;
+  const bool exists = fstatat(dir_, target_.c_str(), &st, 0) == 0;
   if (exists && S_ISDIR(st.st_mode)) {
     errno = EISDIR;
     return false;
   }
   if (exists && !S_ISREG(st.st_mode)) {
     // A device or a pipe is written as it is; there is nothing to replace.
-    fd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    fd_ = openat(dir_, target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
     if (fd_ < 0) return false;
     mode_ = mode::device;
   } else {
-    if (exists && access(target_.c_str(), W_OK) != 0) return false;
+    if (exists && faccessat(dir_, target_.c_str(), W_OK, 0) != 0) return false;
     // A file with other names is written in place, so that they all see
     // the new content; so is one whose directory takes no new file.
     const bool made = !(exists && st.st_nlink > 1) && open_new_file(exists ? &st : nullptr, kind);
@@ -342,14 +371,14 @@ bool output_file::open(const std::string& name, on_signal when_signalled, tempor
         return false;
       }
       // Not cut yet: until something is written, the file stays as it was.
-      fd_ = ::open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+      fd_ = openat(dir_, target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
       if (fd_ < 0) return false;
       mode_ = mode::in_place;
     }
     // A signal names an unnamed file to keep with a number of its own.
     const std::string signal_name =
         mode_ == mode::unnamed ? hidden_stem(target_) + std::to_string(signal_name_number) : hidden_;
-    signal_slot_ = register_file(static_cast<int>(mode_), fd_, signal_name, target_,
+    signal_slot_ = register_file(static_cast<int>(mode_), fd_, dir_, signal_name, target_,
                                  when_signalled == on_signal::keep);
   }
   cookie_io_functions_t io{};
@@ -369,7 +398,7 @@ bool output_file::open(const std::string& name, on_signal when_signalled, tempor
 bool output_file::open_new_file(const struct stat* existing, temporary kind) {
   const mode_t perms = existing != nullptr ? (existing->st_mode & 0777) : 0666;
   if (kind == temporary::unnamed) {
-    fd_ = ::open(directory_of(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, perms);
+    fd_ = openat(dir_, directory_of(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, perms);
     if (fd_ >= 0) {
       // It can be named at the commit only through /proc.
       const std::string fd_path = "/proc/self/fd/" + std::to_string(fd_);
@@ -389,7 +418,8 @@ bool output_file::open_new_file(const struct stat* existing, temporary kind) {
     const std::string stem = hidden_stem(target_);
     for (int n = 0; fd_ < 0 && n < 1000; ++n) {
       hidden_ = stem + std::to_string(n);
-      fd_ = ::open(hidden_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, perms);
+      fd_ = openat(dir_, hidden_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC,
+                   perms);
       if (fd_ < 0 && errno != EEXIST) break;
     }
     if (fd_ < 0) {
@@ -499,7 +529,7 @@ bool output_file::written_id(file_id& id) const {
 }
 
 bool output_file::target_id(file_id& id) const {
-  return !target_.empty() && id_of(target_, id);
+  return !target_.empty() && id_of(dir_, target_, id);
 }
 
 void output_file::cut_in_place() {
@@ -545,7 +575,7 @@ bool output_file::prepare(bool keep_after_failure) {
       const std::string stem = hidden_stem(target_);
       for (int n = 0; hidden_.empty() && n < signal_name_number; ++n) {
         const std::string name = stem + std::to_string(n);
-        if (link_unnamed(fd_path.c_str(), name.c_str())) {
+        if (link_unnamed(fd_path.c_str(), dir_, name.c_str())) {
           hidden_ = name;
         } else if (errno != EEXIST) {
           if (error_ == 0) error_ = errno;
@@ -558,7 +588,7 @@ bool output_file::prepare(bool keep_after_failure) {
   if (!put || (error_ != 0 && !keep_after_failure) ||
       ((mode_ == mode::unnamed || mode_ == mode::named) && hidden_.empty())) {
     if (mode_ == mode::unnamed || mode_ == mode::named) {
-      if (!hidden_.empty()) unlink(hidden_.c_str());
+      if (!hidden_.empty()) unlinkat(dir_, hidden_.c_str(), 0);
     }
     hidden_.clear();
     unregister();
@@ -578,9 +608,9 @@ bool output_file::prepare(bool keep_after_failure) {
 bool output_file::place() {
   if (!prepared_) return mode_ == mode::closed && error_ == 0;
   prepared_ = false;
-  if (!hidden_.empty() && std::rename(hidden_.c_str(), target_.c_str()) != 0) {
+  if (!hidden_.empty() && renameat(dir_, hidden_.c_str(), dir_, target_.c_str()) != 0) {
     if (error_ == 0) error_ = errno;
-    unlink(hidden_.c_str());
+    unlinkat(dir_, hidden_.c_str(), 0);
   }
   hidden_.clear();
   unregister();
@@ -595,7 +625,7 @@ void output_file::discard() {
   close_stream();
   dropping_ = false;
   if (mode_ == mode::named || prepared_) {
-    if (!hidden_.empty()) unlink(hidden_.c_str());
+    if (!hidden_.empty()) unlinkat(dir_, hidden_.c_str(), 0);
   }
   hidden_.clear();
   prepared_ = false;
@@ -659,12 +689,12 @@ long lock_holder(const struct stat& st) {
 
 }  // namespace
 
-directory_lock::result directory_lock::acquire(const std::string& directory, long& holder,
-                                               int& why) {
+directory_lock::result directory_lock::acquire(int dir, const std::string& directory,
+                                               long& holder, int& why) {
   release();
   holder = 0;
   why = 0;
-  fd_ = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  fd_ = openat(dir, directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) {
     why = errno;
     return result::unsupported;

@@ -3,6 +3,7 @@
 // checked, nothing left behind however the process ends.
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -19,14 +20,21 @@ struct file_id {
   bool operator==(const file_id&) const = default;
 };
 
+// Every name below is taken relative to a directory descriptor `dir`
+// (AT_FDCWD: the working directory), so that a run in a directory of its
+// own never changes the process's working directory.
+
 // The identity of the file a name leads to (after its links); false when
 // there is none.
-bool id_of(const std::string& name, file_id& id);
+bool id_of(int dir, const std::string& name, file_id& id);
 
 // The file a name leads to after following every symbolic link; the name
 // itself when it does not exist. False (with errno) when the links loop or
 // cannot be read.
-bool resolve_link_target(const std::string& name, std::string& target);
+bool resolve_link_target(int dir, const std::string& name, std::string& target);
+
+// Opens a file for reading; null (with errno) when it cannot be opened.
+FILE* open_for_reading(int dir, const std::string& name);
 
 // The last component of a path (the path itself without a slash).
 std::string base_of(const std::string& path);
@@ -34,14 +42,14 @@ std::string base_of(const std::string& path);
 // Two output names that lead to one file (after their links: the same
 // device and inode, or the same path for a file not yet there). Devices and
 // pipes are never one output with another: /dev/null takes any number.
-bool same_output_file(const std::string& a, const std::string& b);
+bool same_output_file(int dir, const std::string& a, const std::string& b);
 
 // Removes the hidden temporary files `.NAME.PID-N` left in `directory` by a
 // run of this program that no longer exists (killed before it could clean
 // up), for every NAME that `owned` accepts. Only a run that holds the lock
 // of `directory` may call it.
-void remove_stale_temporaries(const std::string& directory, bool (*owned)(const std::string&,
-                                                                           const void*),
+void remove_stale_temporaries(int dir, const std::string& directory,
+                              bool (*owned)(const std::string&, const void*),
                               const void* context);
 
 // While it lives, the signals that end a run are held (blocked) in the
@@ -90,8 +98,12 @@ class output_file {
   // written when it is committed. Any other existing file (a device, a
   // pipe) is written as it is. False with errno set when it cannot be
   // opened.
-  bool open(const std::string& name, on_signal when_signalled,
+  bool open(int dir, const std::string& name, on_signal when_signalled,
             temporary kind = temporary::unnamed);
+  bool open(const std::string& name, on_signal when_signalled,
+            temporary kind = temporary::unnamed) {
+    return open(AT_FDCWD, name, when_signalled, kind);
+  }
 
   bool is_open() const { return stream_ != nullptr; }
   FILE* stream() const { return stream_; }
@@ -150,6 +162,7 @@ class output_file {
   void cut_in_place();
   void unregister();
 
+  int dir_ = AT_FDCWD;  // the directory the names are relative to
   std::string name_;    // the name as given
   std::string target_;  // the file replaced (after the links)
   std::string hidden_;  // the hidden name of the new file, when it has one
@@ -194,7 +207,10 @@ class directory_lock {
   // `holder` is the process id of the run holding the lock, or 0 when it
   // cannot be told; `why` the reason (an errno value) when the lock is
   // unsupported.
-  result acquire(const std::string& directory, long& holder, int& why);
+  result acquire(int dir, const std::string& directory, long& holder, int& why);
+  result acquire(const std::string& directory, long& holder, int& why) {
+    return acquire(AT_FDCWD, directory, holder, why);
+  }
   bool held() const { return fd_ >= 0; }
   void release();
 

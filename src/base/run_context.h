@@ -87,6 +87,15 @@ struct remark {
 };
 
 struct run_context {
+  // The directory of the run: every file name of the run (the data file,
+  // the files it names, the outputs and the lock) is taken relative to it.
+  // AT_FDCWD is the working directory; a host that runs decks of several
+  // directories at once gives each run a descriptor of its own directory
+  // and its path (for the messages), and the working directory stays as it
+  // was.
+  int directory = AT_FDCWD;
+  std::string directory_path;
+
   // Streams. The console is the standard error stream unless a test gives
   // another one.
   FILE* console = stderr;

@@ -189,7 +189,7 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   rc.prefix = prefix;
   rc.transport_file_name = prefix + ".trans.dat";
   rc.source_file = rc.transport_file_name;
-  rc.input_file = std::fopen(rc.transport_file_name.c_str(), "r");
+  rc.input_file = open_for_reading(rc.directory, rc.transport_file_name);
   if (rc.input_file == nullptr) {
     const int why = errno;
     const std::string msg =
@@ -216,9 +216,12 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   // stops before it touches any file.
   long holder = 0;
   int lock_why = 0;
-  char dir[4096];
-  const std::string where = getcwd(dir, sizeof dir) != nullptr ? dir : ".";
-  switch (rc.output_lock.acquire(".", holder, lock_why)) {
+  std::string where = rc.directory_path;
+  if (where.empty()) {
+    char dir[4096];
+    where = getcwd(dir, sizeof dir) != nullptr ? dir : ".";
+  }
+  switch (rc.output_lock.acquire(rc.directory, ".", holder, lock_why)) {
     case directory_lock::result::held_by_other:
       return fail(holder > 0 ? format("Directory %s is in use by another run (process %ld); "
                                       "its output files are not touched.",
@@ -240,7 +243,7 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
       // What a run killed outright (SIGKILL) left under a hidden name.
       const owned_names owned{rc, options};
       remove_stale_temporaries(
-          ".",
+          rc.directory, ".",
           [](const std::string& name, const void* context) {
             return static_cast<const owned_names*>(context)->owns(name);
           },
@@ -255,7 +258,7 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   std::vector<const std::string*> input_names;
   for (const std::string* name : inputs) {
     file_id id;
-    if (id_of(*name, id)) {
+    if (id_of(rc.directory, *name, id)) {
       rc.inputs.push_back(id);
       input_names.push_back(name);
     }
@@ -263,7 +266,7 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   // The input an output named `name` is (through a link, say), or null.
   const auto same_as_input = [&rc, &input_names](const std::string& name) -> const std::string* {
     file_id id;
-    if (!id_of(name, id)) return nullptr;
+    if (!id_of(rc.directory, name, id)) return nullptr;
     for (std::size_t i = 0; i < input_names.size(); ++i) {
       if (rc.inputs[i] == id) return input_names[i];
     }
@@ -297,14 +300,14 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   for (std::size_t b = 1; b < outputs.size(); ++b) {
     for (std::size_t a = 0; a < b; ++a) {
       if (outputs[a].name != outputs[b].name &&
-          same_output_file(outputs[a].name, outputs[b].name)) {
+          same_output_file(rc.directory, outputs[a].name, outputs[b].name)) {
         return fail(format("Can't open %s, %s: it is the same file as %s.", outputs[b].kind,
                            outputs[b].name.c_str(), outputs[a].name.c_str()));
       }
     }
   }
   if (options.echo_file) {
-    if (!rc.echo_output.open(echo_name, output_file::on_signal::keep)) {
+    if (!rc.echo_output.open(rc.directory, echo_name, output_file::on_signal::keep)) {
       return fail(format("Can't open input echo file, %s.", echo_name.c_str()), errno);
     }
     rc.echo_file = rc.echo_output.stream();
@@ -313,7 +316,7 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
     std::setvbuf(rc.echo_file, nullptr, _IOFBF, 1 << 16);
   }
   if (!options.data_file) return true;
-  if (!rc.data_output.open("Kalvo.tmp", output_file::on_signal::remove)) {
+  if (!rc.data_output.open(rc.directory, "Kalvo.tmp", output_file::on_signal::remove)) {
     const int why = errno;
     const std::string msg = format("Can't open temporary data file, %s.", "Kalvo.tmp");
     // The echo file stays, empty, as the run leaves it.
@@ -328,7 +331,7 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
 
 void check_chemistry_files(run_context& rc) {
   int errors_before = rc.input_error;
-  FILE* f = std::fopen(rc.chemistry_file_name.c_str(), "r");
+  FILE* f = open_for_reading(rc.directory, rc.chemistry_file_name);
   if (f != nullptr) {
     std::fclose(f);
     std::fprintf(rc.console, "\tChemistry data file: %s\n", rc.chemistry_file_name.c_str());
@@ -338,7 +341,7 @@ void check_chemistry_files(run_context& rc) {
     console_error(rc, msg);
     rc.input_error++;
   }
-  f = std::fopen(rc.database_file.c_str(), "r");
+  f = open_for_reading(rc.directory, rc.database_file);
   if (f != nullptr) {
     std::fclose(f);
     std::fprintf(rc.console, "\tDatabase file: %s\n", rc.database_file.c_str());

@@ -1,5 +1,6 @@
 #include "input/property.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cctype>
@@ -112,7 +113,7 @@ int read_property_file(run_context& rc, model& m, const char* text,
   struct stat st;
   FILE* f = nullptr;
   int why = 0;  // the system's reason, when it gives one
-  if (stat(name.c_str(), &st) != 0) {
+  if (fstatat(rc.directory, name.c_str(), &st, 0) != 0) {
     why = errno;
   } else if (S_ISDIR(st.st_mode)) {
     why = EISDIR;
@@ -124,7 +125,7 @@ int read_property_file(run_context& rc, model& m, const char* text,
       rc.echo_output.set_on_signal(output_file::on_signal::remove);
     }
     if (!is_run_output(rc, st)) {
-      f = std::fopen(name.c_str(), "r");
+      f = open_for_reading(rc.directory, name);
       if (f == nullptr) why = errno;
     }
   }

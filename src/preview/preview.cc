@@ -87,8 +87,8 @@ bool is_preview_file(const std::string& prefix, const std::string& name) {
 // the files written before; the echo file).
 void write_one(run_context& rc, const std::string& name, const std::vector<std::string>& before,
                const std::function<bool(FILE*)>& writer) {
-  const auto same_as = [&name](const std::string& other) {
-    return other != name && same_output_file(name, other);
+  const auto same_as = [&rc, &name](const std::string& other) {
+    return other != name && same_output_file(rc.directory, name, other);
   };
   std::vector<std::string> others = before;
   if (rc.echo_output.is_open()) others.push_back(rc.echo_output.name());
@@ -100,7 +100,7 @@ void write_one(run_context& rc, const std::string& name, const std::vector<std::
     }
   }
   output_file out;
-  if (!out.open(name, output_file::on_signal::remove)) {
+  if (!out.open(rc.directory, name, output_file::on_signal::remove)) {
     error_msg(rc, format("Can't open preview file, %s.", name.c_str()), errno, true);
   }
   const bool written = writer(out.stream());

@@ -274,7 +274,7 @@ TEST_F(OutputFile, StaleTemporariesOfDeadRunsAreRemoved) {
     write(path(n), "x");
   }
   remove_stale_temporaries(
-      dir_, [](const std::string& name, const void*) { return name == "out"; }, nullptr);
+      AT_FDCWD, dir_, [](const std::string& name, const void*) { return name == "out"; }, nullptr);
   EXPECT_EQ(names(), (std::set<std::string>{".out." + live + "-0", ".other." + dead + "-0",
                                             ".out." + dead + "-x", "out." + dead + "-0"}));
 }
@@ -357,7 +357,7 @@ TEST_F(OutputFile, OutputsThatAreOneFile) {
       {"to_nothing", "new", false},     {"null1", "null2", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(same_output_file(path(c.a), path(c.b)), c.same) << c.a << " " << c.b;
+    EXPECT_EQ(same_output_file(AT_FDCWD, path(c.a), path(c.b)), c.same) << c.a << " " << c.b;
   }
 }
 
