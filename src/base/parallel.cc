@@ -43,6 +43,7 @@ struct worker_team::state {
   unsigned pending = 0;          // its parts on threads not yet returned
   void (*fn)(void*, unsigned) = nullptr;
   void* context = nullptr;
+  locale_t locale = static_cast<locale_t>(nullptr);  // of the thread that posted it
   bool stop = false;
   std::atomic<bool> busy{false};  // a job is running
 
@@ -64,8 +65,12 @@ struct worker_team::state {
       if (w >= parts) continue;
       auto* const f = fn;
       void* const c = context;
+      const locale_t l = locale;
       lock.unlock();
-      f(c, w);
+      {
+        const borrowed_locale_scope in(l);
+        f(c, w);
+      }
       lock.lock();
       if (--pending == 0) done.notify_one();
     }
@@ -103,6 +108,7 @@ void worker_team::run(unsigned parts, void (*fn)(void*, unsigned), void* context
     std::lock_guard lock(s.mutex);
     s.fn = fn;
     s.context = context;
+    s.locale = uselocale(static_cast<locale_t>(nullptr));
     s.parts = on_threads;
     s.pending = on_threads - 1;
     ++s.generation;

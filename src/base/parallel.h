@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "base/c_locale.h"
+
 namespace dr {
 
 // The fewest items worth a part of their own: below this a thread costs
@@ -64,9 +66,15 @@ void run_parts(std::size_t count, unsigned parts, F&& fn) {
   };
   std::vector<std::thread> threads;
   unsigned started = 1;
+  // The parts' threads read and format numbers as the calling thread does.
+  const locale_t locale = uselocale(static_cast<locale_t>(nullptr));
+  auto run_in_locale = [&run, locale](unsigned p) {
+    const borrowed_locale_scope in(locale);
+    run(p);
+  };
   try {
     threads.reserve(parts - 1);
-    for (; started < parts; ++started) threads.emplace_back(run, started);
+    for (; started < parts; ++started) threads.emplace_back(run_in_locale, started);
   } catch (const std::exception&) {  // std::system_error, std::bad_alloc
     // The parts not handed to a thread run below.
   }

@@ -2,7 +2,6 @@
 // or nonuniform base axes, overlays), snap tolerances, the axes active in
 // chemistry and transport, and the orientation of printed sections. The
 // block only records; grid setup finishes the coordinates.
-#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -76,19 +75,18 @@ int read_direction(run_context& rc, const char*& pos) {
 // A real at `pos` as the standard conversion reads it (leading white space
 // skipped); the position moves past it. Non-finite values are refused.
 bool scan_double(const char*& pos, double& value) {
-  char* end = nullptr;
-  double v = std::strtod(pos, &end);
-  if (end == pos || !std::isfinite(v)) return false;
+  double v = 0;
+  const char* end = scan_real(pos, v);
+  if (end == nullptr || !std::isfinite(v)) return false;
   value = v;
   pos = end;
   return true;
 }
 
 bool scan_int(const char*& pos, int& value) {
-  char* end = nullptr;
-  errno = 0;
-  long v = std::strtol(pos, &end, 10);
-  if (end == pos || errno == ERANGE || v < INT_MIN || v > INT_MAX) return false;
+  long v = 0;
+  const char* end = scan_integer(pos, v);
+  if (end == nullptr || v < INT_MIN || v > INT_MAX) return false;
   value = static_cast<int>(v);
   pos = end;
   return true;

@@ -34,13 +34,9 @@ int read_number_range(run_context& rc, const char* keyword, int& first, int& las
   std::size_t minus = word.find('-');
   if (minus != std::string::npos) {
     word[minus] = ' ';
-    const char* p = word.c_str();
-    char* end = nullptr;
-    long a = std::strtol(p, &end, 10);
-    if (end != p) {
-      const char* q = end;
-      long b = std::strtol(q, &end, 10);
-      if (end != q && a >= -2147483647L && a <= 2147483647L && b >= -2147483647L &&
+    long a = 0, b = 0;
+    if (const char* end = scan_integer(word.c_str(), a)) {
+      if (scan_integer(end, b) != nullptr && a >= -2147483647L && a <= 2147483647L && b >= -2147483647L &&
           b <= 2147483647L) {
         first = static_cast<int>(a);
         last = static_cast<int>(b);

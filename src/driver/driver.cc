@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "accumulate/accumulate.h"
+#include "base/c_locale.h"
 #include "base/diagnostics.h"
 #include "base/parallel.h"
 #include "blocks/blocks.h"
@@ -412,6 +413,7 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
 
 int run_program(int argc, char** argv, FILE* console, const run_options& options,
                 run_context& rc) {
+  const c_locale_scope c_locale;  // whatever locale the host set
   open_missing_standard_streams();
   stage_clock times(options);
   rc.console = console;

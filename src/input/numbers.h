@@ -8,6 +8,19 @@
 
 namespace dr {
 
+// The real at the start of `text` read as strtod reads it in the C locale,
+// whatever the locale (white space skipped, a sign, decimal or "0x"
+// hexadecimal digits with a point and an exponent, inf, nan), but without
+// the C library: returns the end of the number, or nullptr when none
+// converts. A value beyond the range of a double gives +-HUGE_VAL, one too
+// small +-0, as strtod does.
+const char* scan_real(const char* text, double& value);
+
+// The integer at the start of `text` read as strtol(text, &end, 10) reads
+// it: returns its end, or nullptr when none converts. A value beyond the
+// range of a long gives LONG_MAX or LONG_MIN, as strtol does.
+const char* scan_integer(const char* text, long& value);
+
 // The leading real of `text`; false when none converts or it is not finite.
 bool parse_double(const char* text, double& value);
 inline bool parse_double(const std::string& text, double& value) {
