@@ -84,25 +84,46 @@ int read_zone(run_context& rc, const char* text, zone& z) {
   return 1;
 }
 
-std::optional<node_range> zone_to_node_range(run_context& rc, const model& m,
-                                             const zone& z) {
+namespace {
+
+// What a zone is searched in along each axis (the nodes or the element
+// centroids), what an undefined axis takes, and how a zone that selects
+// nothing is reported.
+struct zone_target {
+  std::span<const double> (*coords)(const grid&);
+  int undefined_last;  // the range [0, undefined_last] of an undefined axis
+  void (*report)(run_context&, const std::string&);
+  const char* outside;
+  const char* empty;
+};
+
+void report_error(run_context& rc, const std::string& text) { error_msg(rc, text); }
+
+constexpr zone_target node_target = {axis_coords, 1, report_error, "Zone is outside domain",
+                                     "Zone is empty"};
+constexpr zone_target element_target = {axis_centroids, 0, warning_msg,
+                                        "Zone is outside all element centroids.",
+                                        "Zone does not contain centroids of any elements."};
+
+std::optional<node_range> zone_range(run_context& rc, const model& m, const zone& z,
+                                     const zone_target& t) {
   if (!zone_selects(z)) return std::nullopt;
   node_range r;
   for (int a = 0; a < 3; ++a) {
     const grid& g = m.grids[a];
     if (g.uniform == UNDEFINED) {
-      set_axis(r, a, 0, 1);
+      set_axis(r, a, 0, t.undefined_last);
       continue;
     }
     double lower, upper;
     zone_bounds(z, a, lower, upper);
     int first = 0, last = 0;
-    switch (search_axis(axis_coords(g), lower, upper, g.eps, first, last)) {
+    switch (search_axis(t.coords(g), lower, upper, g.eps, first, last)) {
       case axis_search::below_none:
-        error_msg(rc, "Zone is outside domain");
+        t.report(rc, t.outside);
         return std::nullopt;
       case axis_search::empty:
-        error_msg(rc, "Zone is empty");
+        t.report(rc, t.empty);
         return std::nullopt;
       case axis_search::found:
         set_axis(r, a, first, last);
@@ -112,32 +133,16 @@ std::optional<node_range> zone_to_node_range(run_context& rc, const model& m,
   return r;
 }
 
+}  // namespace
+
+std::optional<node_range> zone_to_node_range(run_context& rc, const model& m,
+                                             const zone& z) {
+  return zone_range(rc, m, z, node_target);
+}
+
 std::optional<node_range> zone_to_element_range(run_context& rc, const model& m,
                                                 const zone& z) {
-  if (!zone_selects(z)) return std::nullopt;
-  node_range r;
-  for (int a = 0; a < 3; ++a) {
-    const grid& g = m.grids[a];
-    if (g.uniform == UNDEFINED) {
-      set_axis(r, a, 0, 0);
-      continue;
-    }
-    double lower, upper;
-    zone_bounds(z, a, lower, upper);
-    int first = 0, last = 0;
-    switch (search_axis(axis_centroids(g), lower, upper, g.eps, first, last)) {
-      case axis_search::below_none:
-        warning_msg(rc, "Zone is outside all element centroids.");
-        return std::nullopt;
-      case axis_search::empty:
-        warning_msg(rc, "Zone does not contain centroids of any elements.");
-        return std::nullopt;
-      case axis_search::found:
-        set_axis(r, a, first, last);
-        break;
-    }
-  }
-  return r;
+  return zone_range(rc, m, z, element_target);
 }
 
 std::optional<node_range> polygon_node_range(run_context& rc, const model& m,
