@@ -23,6 +23,8 @@ set(layers
   "check"             # the checks of the check stage
   "writer"            # the writer of the data file
   "driver"            # the stage loop, main, informational options
+  "report"            # run summaries, messages, boundary kinds; the model
+                      # report's page and program
   "preview checker editors"  # the front ends: the model preview, the check
                              # program, the editor files
 )

@@ -18,28 +18,9 @@
 #include <vector>
 
 #include "model/model.h"
+#include "report/node_boundary.h"
 
 namespace dr {
-
-// The boundary kinds of a node as the simulator gets them: only active
-// nodes carry boundaries; a specified-value node is only that (its flux or
-// leaky faces are not boundaries); a node gets river leakage when river
-// pieces lie in its cell and its z face is not leaky.
-struct node_boundary {
-  bool specified = false, flux = false, leaky = false, river = false;
-  int face_kind[3] = {0, 0, 0};  // of each face slot, a face_kind value
-};
-
-// Categories of one face slot and of a node, with their names.
-enum face_kind : int { face_none = 0, face_specified = 1, face_flux = 2, face_leaky = 3 };
-inline constexpr const char* face_kind_names[] = {"none", "specified", "flux", "leaky"};
-// 0 none, 1 specified, 2 flux, 3 leaky, 4 river, then the combinations.
-inline constexpr const char* boundary_kind_names[] = {
-    "none",       "specified",  "flux",        "leaky",           "river",
-    "flux+leaky", "flux+river", "leaky+river", "flux+leaky+river"};
-
-node_boundary boundary_of(const cell& c);
-int boundary_kind(const node_boundary& b);
 
 // Each writer writes the whole file to `f` and returns false when writing
 // failed (the stream's error indicator is set); it does not close `f`.
