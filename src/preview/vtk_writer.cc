@@ -337,45 +337,6 @@ bool write_grid_vtr(FILE* f, const model& m) {
   return out.flush();
 }
 
-namespace {
-
-// The values of a river piece, interpolated between the two points of its
-// segment with the piece's weight on the first.
-struct piece_values {
-  double head, bed_k, bed_thickness, bed_conductance, bottom;
-};
-
-piece_values values_of(const model& m, const river_polygon& rp) {
-  piece_values v{not_given, not_given, not_given, not_given, not_given};
-  if (rp.river < 0 || static_cast<std::size_t>(rp.river) >= m.rivers.size()) return v;
-  const river& r = m.rivers[static_cast<std::size_t>(rp.river)];
-  if (rp.point < 0 || rp.point + 1 >= r.count_points()) return v;
-  const river_point& p = r.points[static_cast<std::size_t>(rp.point)];
-  const river_point& q = r.points[static_cast<std::size_t>(rp.point + 1)];
-  const double w = rp.w;
-  auto between = [w](double a, bool a_given, double b, bool b_given) {
-    return a_given && b_given ? w * a + (1 - w) * b : not_given;
-  };
-  const units_set& u = m.units;
-  // The top of the river bottom: given, or the head less the depth.
-  auto bottom = [&u](const river_point& s) {
-    if (s.z_defined) return s.z;
-    if (!s.head_defined || !s.depth_defined) return not_given;
-    return (s.head * u.head.input_to_si - s.depth * u.vertical.input_to_si) / u.vertical.input_to_si;
-  };
-  v.head = between(p.head, p.head_defined, q.head, q.head_defined);
-  v.bed_k = between(p.k, p.k_defined, q.k, q.k_defined);
-  v.bed_thickness = between(p.thickness, p.thickness_defined, q.thickness, q.thickness_defined);
-  v.bottom = w * bottom(p) + (1 - w) * bottom(q);
-  // K A / b, in square horizontal units per time unit.
-  v.bed_conductance = v.bed_k * u.river_bed_k.input_to_si /
-                      (v.bed_thickness * u.river_bed_thickness.input_to_si) * rp.area *
-                      u.time.input_to_si;
-  return v;
-}
-
-}  // namespace
-
 bool write_rivers_vtp(FILE* f, const model& m) {
   struct piece_contour {
     const cell* c;
@@ -390,7 +351,7 @@ bool write_rivers_vtp(FILE* f, const model& m) {
     if (c.river_polygons().empty()) continue;
     const bool leakage = boundary_of(c).river;
     for (const river_polygon& rp : c.river_polygons()) {
-      const piece_values values = values_of(m, rp);
+      const piece_values values = river_piece_values(m, rp);
       for (const std::vector<point2>& contour : rp.poly) {
         if (contour.size() < 3) continue;  // no polygon
         contours.push_back({&c, &rp, normalized_contour(contour), values, leakage});

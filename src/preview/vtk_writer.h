@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "model/model.h"
-#include "report/node_boundary.h"
+#include "report/boundaries.h"
 
 namespace dr {
 

@@ -1,5 +1,5 @@
-// The boundary kinds of the nodes, as the model preview and the model
-// report show them.
+// The boundary kinds of the nodes and the values of the river pieces, as
+// the model preview and the model report show them.
 #pragma once
 
 #include "model/model.h"
@@ -25,5 +25,16 @@ inline constexpr const char* boundary_kind_names[] = {
 
 node_boundary boundary_of(const cell& c);
 int boundary_kind(const node_boundary& b);
+
+// The values of a river piece, interpolated between the two points of its
+// segment with the piece's weight on the first; NaN where a point lacks
+// one. The head in the head units, the bed's hydraulic conductivity and
+// thickness in theirs, the conductance K A / b in square horizontal units
+// per time unit, the bottom (the top of the river bottom) in the vertical
+// units.
+struct piece_values {
+  double head, bed_k, bed_thickness, bed_conductance, bottom;
+};
+piece_values river_piece_values(const model& m, const river_polygon& rp);
 
 }  // namespace dr
