@@ -10,7 +10,7 @@ from typing import Dict, Iterator, List, NamedTuple, Optional, Tuple, Union
 
 import numpy as np
 
-from . import _core
+from . import _core, _georef
 
 PathLike = Union[str, "os.PathLike[str]"]
 
@@ -317,6 +317,9 @@ class Model:
 
     grid: Optional[Grid]
     settings: Dict[str, object]
+    #: Where the deck lies on the map (its origin and reference system
+    #: comment lines, which diruderero.gis writes), None when not given.
+    georeference: Optional[_georef.Georeference] = None
 
     def __init__(self, raw: dict, prefix: str, database: Optional[str],
                  directory: str) -> None:
@@ -457,7 +460,9 @@ def load(prefix: str, database: Optional[str] = None,
     where = os.path.abspath(os.fspath(directory)) if directory is not None else os.getcwd()
     with _in_directory(directory):
         raw = _core.load(prefix, database)
-    return Model(raw, prefix, database, where)
+    model = Model(raw, prefix, database, where)
+    model.georeference = _georef.read(os.path.join(where, prefix + ".trans.dat"))
+    return model
 
 
 @dataclass
