@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev libpolyclipping-dev diffutils
           python3 util-linux strace python3-dev python3-pybind11 python3-numpy
-          python3-pytest python3-matplotlib)
+          python3-pytest python3-matplotlib python3-gdal python3-shapely python3-pyproj gdal-bin)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
