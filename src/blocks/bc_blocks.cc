@@ -3,11 +3,11 @@
 // one run-wide list `bcs`; the blocks only record, setup_bc puts the
 // definitions onto the nodes.
 #include <cctype>
-#include <iterator>
 
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
 #include "blocks/option_lists.h"
+#include "blocks/option_rows.h"
 #include "blocks/definition_blocks.h"
 #include "grid/zones.h"
 #include "input/reader.h"
@@ -30,66 +30,44 @@ enum class bc_option {
   mask,
 };
 
-const char* const specified_names[] = {
-    "zone",                             // 0
-    "head",                             // 1
-    "fixed_solution_composition",       // 2
-    "associated_solution_composition",  // 3
-    "fixed_solution",                   // 4
-    "fixed",                            // 5
-    "associated_solution",              // 6
-    "associated",                       // 7
-    "mask",                             // 8
-};
-const bc_option specified_actions[] = {
-    bc_option::zone,           bc_option::head,
-    bc_option::fixed_solution, bc_option::associated_solution,
-    bc_option::fixed_solution, bc_option::fixed_solution,
-    bc_option::associated_solution, bc_option::associated_solution,
-    bc_option::mask,
-};
+constexpr auto specified_rows = make_option_rows<bc_option>({
+    {"zone", bc_option::zone},
+    {"head", bc_option::head},
+    {"fixed_solution_composition", bc_option::fixed_solution},
+    {"associated_solution_composition", bc_option::associated_solution},
+    {"fixed_solution", bc_option::fixed_solution},
+    {"fixed", bc_option::fixed_solution},
+    {"associated_solution", bc_option::associated_solution},
+    {"associated", bc_option::associated_solution},
+    {"mask", bc_option::mask},
+});
 
-const char* const flux_names[] = {
-    "zone",                 // 0
-    "flux",                 // 1
-    "associated_solution",  // 2
-    "face",                 // 3
-    "solution",             // 4
-    "mask",                 // 5
-};
-const bc_option flux_actions[] = {
-    bc_option::zone, bc_option::flux,                bc_option::associated_solution,
-    bc_option::face, bc_option::associated_solution, bc_option::mask,
-};
+constexpr auto flux_rows = make_option_rows<bc_option>({
+    {"zone", bc_option::zone},
+    {"flux", bc_option::flux},
+    {"associated_solution", bc_option::associated_solution},
+    {"face", bc_option::face},
+    {"solution", bc_option::associated_solution},
+    {"mask", bc_option::mask},
+});
 
-const char* const leaky_names[] = {
-    "zone",                    // 0
-    "head",                    // 1
-    "associated_solution",     // 2
-    "hydraulic_conductivity",  // 3
-    "k",                       // 4
-    "thickness",               // 5
-    "face",                    // 6
-    "solution",                // 7
-    "mask",                    // 8
-};
-const bc_option leaky_actions[] = {
-    bc_option::zone,      bc_option::head, bc_option::associated_solution,
-    bc_option::hydraulic_conductivity, bc_option::hydraulic_conductivity,
-    bc_option::thickness, bc_option::face, bc_option::associated_solution,
-    bc_option::mask,
-};
-
-static_assert(std::size(specified_names) == std::size(specified_actions));
-static_assert(std::size(flux_names) == std::size(flux_actions));
-static_assert(std::size(leaky_names) == std::size(leaky_actions));
+constexpr auto leaky_rows = make_option_rows<bc_option>({
+    {"zone", bc_option::zone},
+    {"head", bc_option::head},
+    {"associated_solution", bc_option::associated_solution},
+    {"hydraulic_conductivity", bc_option::hydraulic_conductivity},
+    {"k", bc_option::hydraulic_conductivity},
+    {"thickness", bc_option::thickness},
+    {"face", bc_option::face},
+    {"solution", bc_option::associated_solution},
+    {"mask", bc_option::mask},
+});
 
 // One of the three blocks.
 struct bc_block {
   const char* context;  // block_context with the definition number
   int bc_type;
-  option_list opts;
-  const bc_option* actions;
+  option_table<bc_option> options;
   bool settings::*this_period;
   int model::*count;
   const char* steady_head;  // head (or flux) may not change with steady flow
@@ -98,8 +76,7 @@ struct bc_block {
 const bc_block specified_block{
     "in SPECIFIED_VALUE_BC, definition %d.\n",
     SPECIFIED,
-    make_options(specified_names),
-    specified_actions,
+    specified_rows.table(),
     &settings::specified_bc_this_period,
     &model::count_specified,
     "Head for specified value boundary condition can not be changed in STEADY_FLOW "
@@ -108,8 +85,7 @@ const bc_block specified_block{
 const bc_block flux_block{
     "in FLUX_BC, definition %d.\n",
     FLUX,
-    make_options(flux_names),
-    flux_actions,
+    flux_rows.table(),
     &settings::flux_bc_this_period,
     &model::count_flux,
     "Flux for specified flux boundary condition can not be changed in STEADY_FLOW "
@@ -118,8 +94,7 @@ const bc_block flux_block{
 const bc_block leaky_block{
     "in LEAKY_BC, definition %d.\n",
     LEAKY,
-    make_options(leaky_names),
-    leaky_actions,
+    leaky_rows.table(),
     &settings::leaky_bc_this_period,
     &model::count_leaky,
     "Head for leaky boundary condition can not be changed in STEADY_FLOW calculations.",
@@ -223,13 +198,15 @@ void read_bc_block(run_context& rc, model& m, const bc_block& block) {
   int& count = m.*block.count;
   rc.block_context = format(block.context, count + 1);
   long current = -1;  // position in `bcs` of the definition being filled
+  const option_list opts = block.options.names;
   const char* next = nullptr;
-  int option = get_option(rc, block.opts, next);
+  int option = get_option(rc, opts, next);
   while (option != OPTION_EOF && option != OPTION_KEYWORD) {
-    const bc_option action = option >= 0 ? block.actions[option] : bc_option::none;
+    const bc_option* row = block.options.action(option);
+    const bc_option action = row != nullptr ? *row : bc_option::none;
     switch (action) {
       case bc_option::none:
-        expected_identifier(rc, block.opts, option);
+        expected_identifier(rc, opts, option);
         break;
       case bc_option::zone: {
         m.bcs.emplace_back();
@@ -242,7 +219,7 @@ void read_bc_block(run_context& rc, model& m, const bc_block& block) {
         if (!read_zone(rc, rc.next_char, b.zone)) {
           error_msg(rc, with_context(rc, "Reading zone %s"));
         }
-        option = next_keyword_or_option(rc, block.opts);
+        option = next_keyword_or_option(rc, opts);
         break;
       }
       case bc_option::face:
@@ -251,19 +228,19 @@ void read_bc_block(run_context& rc, model& m, const bc_block& block) {
         } else {
           read_face(rc, m.bcs[static_cast<std::size_t>(current)]);
         }
-        option = next_keyword_or_option(rc, block.opts);
+        option = next_keyword_or_option(rc, opts);
         break;
       default: {
         check_period_restriction(rc, m, block, action);
         const property_messages& msg = messages_of(action);
         if (current < 0) {
-          property_without_zone(rc, msg, block.opts, option);
+          property_without_zone(rc, msg, opts, option);
           break;
         }
         bc& b = m.bcs[static_cast<std::size_t>(current)];
         if (action == bc_option::fixed_solution) b.bc_solution_type = FIXED;
         if (action == bc_option::associated_solution) b.bc_solution_type = ASSOCIATED;
-        read_property_option(rc, m, field_of(b, action), msg, rc.next_char, block.opts, option);
+        read_property_option(rc, m, field_of(b, action), msg, rc.next_char, opts, option);
         break;
       }
     }
@@ -278,8 +255,8 @@ void read_flux_bc(run_context& rc, model& m) { read_bc_block(rc, m, flux_block);
 
 void read_leaky_bc(run_context& rc, model& m) { read_bc_block(rc, m, leaky_block); }
 
-option_list specified_value_bc_options() { return specified_block.opts; }
-option_list flux_bc_options() { return flux_block.opts; }
-option_list leaky_bc_options() { return leaky_block.opts; }
+option_list specified_value_bc_options() { return specified_rows.list(); }
+option_list flux_bc_options() { return flux_rows.list(); }
+option_list leaky_bc_options() { return leaky_rows.list(); }
 
 }  // namespace dr
