@@ -6,6 +6,7 @@
 #include "blocks/block_values.h"
 #include "blocks/blocks.h"
 #include "blocks/option_lists.h"
+#include "blocks/option_rows.h"
 #include "input/reader.h"
 
 namespace dr {
@@ -46,10 +47,8 @@ void read_steady_value(run_context& rc, const char* next, double& setting,
   }
 }
 
-constexpr const char* head_tolerance_text =
-    "Expected tolerance for head in steady-state flow: %s";
-constexpr const char* flow_tolerance_text =
-    "Expected tolerance for mass balance in steady-state flow: %s";
+// These blocks hold no numbered definitions; their context names the first.
+constexpr const char* flow_context = "in FLOW, definition 1.\n";
 
 // The line is not an option: reported, and reading resumes after the next
 // keyword or option line, which is itself not processed.
@@ -64,47 +63,118 @@ bool block_ended(const run_context& rc) {
   return rc.last_line_type == LT_EOF || rc.last_line_type == LT_KEYWORD;
 }
 
-const char* const flow_options[] = {
-    "flow_only",               // 0
-    "steady_flow",             // 1
-    "head_tol",                // 2
-    "head_tolerance",          // 3
-    "flow_tol",                // 4
-    "flow_tolerance",          // 5
-    "flow_balance_tol",        // 6
-    "flow_balance_tolerance",  // 7
+// What an option of FLOW or STEADY_FLOW does: a switch, a real setting
+// with the message for a value that is no number, or an obsolete option.
+struct flow_option {
+  enum kind_t {
+    flow_only,
+    steady_flow,
+    value,
+    obsolete_flow_only,
+    obsolete_steady_flow,
+    save_heads,
+  } kind;
+  double settings::*setting = nullptr;
+  const char* message = nullptr;
 };
-constexpr option_list flow_option_list = make_options(flow_options);
 
-const char* const steady_flow_options[] = {
-    "xxx_flow_only",            // 0
-    "xxx_steady_flow",          // 1
-    "head_tol",                 // 2
-    "head_tolerance",           // 3
-    "flow_tol",                 // 4
-    "flow_tolerance",           // 5
-    "flow_balance_tol",         // 6
-    "flow_balance_tolerance",   // 7
-    "minimum_time_step",        // 8
-    "minimum_time",             // 9
-    "minimum",                  // 10
-    "maximum_time_step",        // 11
-    "maximum_time",             // 12
-    "maximum",                  // 13
-    "head_change_limit",        // 14
-    "head_limit",               // 15
-    "head_change",              // 16
-    "save_head",                // 17
-    "save_heads",               // 18
-    "save_steady_state_head",   // 19
-    "save_steady_head",         // 20
-    "save_steady_heads",        // 21
-    "save_steady_state_heads",  // 22
-};
-constexpr option_list steady_flow_option_list = make_options(steady_flow_options);
+constexpr flow_option head_tolerance{flow_option::value, &settings::head_tolerance,
+                                     "Expected tolerance for head in steady-state flow: %s"};
+constexpr flow_option flow_tolerance{
+    flow_option::value, &settings::flow_balance_tolerance,
+    "Expected tolerance for mass balance in steady-state flow: %s"};
+constexpr flow_option minimum_step{
+    flow_option::value, &settings::minimum_time_step,
+    "Expected minimum time step for steady-state flow calculation: %s"};
+constexpr flow_option maximum_step{
+    flow_option::value, &settings::maximum_time_step,
+    "Expected maximum time step for steady-state flow calculation: %s"};
+constexpr flow_option head_change{flow_option::value, &settings::head_change_limit,
+                                  "Expected target for maximum head change for a time step for "
+                                  "steady-state flow calculation: %s"};
+constexpr flow_option save_heads{flow_option::save_heads};
 
-// These blocks hold no numbered definitions; their context names the first.
-constexpr const char* flow_context = "in FLOW, definition 1.\n";
+constexpr auto flow_rows = make_option_rows<flow_option>({
+    {"flow_only", {flow_option::flow_only}},
+    {"steady_flow", {flow_option::steady_flow}},
+    {"head_tol", head_tolerance},
+    {"head_tolerance", head_tolerance},
+    {"flow_tol", flow_tolerance},
+    {"flow_tolerance", flow_tolerance},
+    {"flow_balance_tol", flow_tolerance},
+    {"flow_balance_tolerance", flow_tolerance},
+});
+
+constexpr auto steady_flow_rows = make_option_rows<flow_option>({
+    {"xxx_flow_only", {flow_option::obsolete_flow_only}},
+    {"xxx_steady_flow", {flow_option::obsolete_steady_flow}},
+    {"head_tol", head_tolerance},
+    {"head_tolerance", head_tolerance},
+    {"flow_tol", flow_tolerance},
+    {"flow_tolerance", flow_tolerance},
+    {"flow_balance_tol", flow_tolerance},
+    {"flow_balance_tolerance", flow_tolerance},
+    {"minimum_time_step", minimum_step},
+    {"minimum_time", minimum_step},
+    {"minimum", minimum_step},
+    {"maximum_time_step", maximum_step},
+    {"maximum_time", maximum_step},
+    {"maximum", maximum_step},
+    {"head_change_limit", head_change},
+    {"head_limit", head_change},
+    {"head_change", head_change},
+    {"save_head", save_heads},
+    {"save_heads", save_heads},
+    {"save_steady_state_head", save_heads},
+    {"save_steady_head", save_heads},
+    {"save_steady_heads", save_heads},
+    {"save_steady_state_heads", save_heads},
+});
+
+// Does option `opt` of either block, its value at `next`.
+void apply_flow_option(run_context& rc, settings& s, const flow_option& opt, const char* next) {
+  switch (opt.kind) {
+    case flow_option::flow_only:
+      s.flow_only = get_true_false(next, 1) != 0;
+      break;
+    case flow_option::steady_flow:
+      s.steady_flow = get_true_false(next, 1) != 0;
+      break;
+    case flow_option::value:
+      read_steady_value(rc, next, s.*opt.setting, opt.message);
+      break;
+    case flow_option::obsolete_flow_only:
+      warning_msg(rc, "Option -flow_only is obsolete; use T/F on FLOW_ONLY keyword.");
+      break;
+    case flow_option::obsolete_steady_flow:
+      warning_msg(rc, "Option -steady_flow is obsolete; use T/F on STEADY_FLOW keyword.");
+      break;
+    case flow_option::save_heads:
+      warning_msg(rc,
+                  "-save_steady_state_heads has been replaced with -save_final_heads in "
+                  "PRINT_FREQUENCY");
+      s.save_final_heads = get_true_false(next, 1) != 0;
+      break;
+  }
+}
+
+// The option lines of FLOW or STEADY_FLOW up to the next keyword.
+template <std::size_t N>
+void read_flow_options(run_context& rc, settings& s, const option_rows<flow_option, N>& rows) {
+  rc.block_context = flow_context;
+  for (;;) {
+    const char* next = nullptr;
+    const int j = get_option(rc, rows.list(), next);
+    if (j != OPTION_EOF && j != OPTION_KEYWORD) {
+      if (const flow_option* opt = rows.action(j)) {
+        apply_flow_option(rc, s, *opt, next);
+      } else {
+        expected_identifier(rc, rows.list());
+      }
+    }
+    if (block_ended(rc)) break;
+  }
+}
 
 }  // namespace
 
@@ -117,107 +187,17 @@ void read_flow_only(run_context& rc, model& m) {
 }
 
 void read_flow(run_context& rc, model& m) {
-  settings& s = m.s;
-  rc.block_context = flow_context;
-  for (;;) {
-    const char* next = nullptr;
-    int j = get_option(rc, flow_option_list, next);
-    switch (j) {
-      case OPTION_EOF:
-      case OPTION_KEYWORD:
-        break;
-      case 0:
-        s.flow_only = get_true_false(next, 1) != 0;
-        break;
-      case 1:
-        s.steady_flow = get_true_false(next, 1) != 0;
-        break;
-      case 2:
-      case 3:
-        read_steady_value(rc, next, s.head_tolerance, head_tolerance_text);
-        break;
-      case 4:
-      case 5:
-      case 6:
-      case 7:
-        read_steady_value(rc, next, s.flow_balance_tolerance, flow_tolerance_text);
-        break;
-      default:
-        expected_identifier(rc, flow_option_list);
-        break;
-    }
-    if (block_ended(rc)) break;
-  }
+  read_flow_options(rc, m.s, flow_rows);
   first_period_only(rc, "FLOW");
 }
 
 void read_steady_flow(run_context& rc, model& m) {
-  settings& s = m.s;
-  s.steady_flow = get_true_false(after_keyword(rc), 1) != 0;
-  rc.block_context = flow_context;
-  for (;;) {
-    const char* next = nullptr;
-    int j = get_option(rc, steady_flow_option_list, next);
-    switch (j) {
-      case OPTION_EOF:
-      case OPTION_KEYWORD:
-        break;
-      case 0:
-        warning_msg(rc, "Option -flow_only is obsolete; use T/F on FLOW_ONLY keyword.");
-        break;
-      case 1:
-        warning_msg(rc, "Option -steady_flow is obsolete; use T/F on STEADY_FLOW keyword.");
-        break;
-      case 2:
-      case 3:
-        read_steady_value(rc, next, s.head_tolerance, head_tolerance_text);
-        break;
-      case 4:
-      case 5:
-      case 6:
-      case 7:
-        read_steady_value(rc, next, s.flow_balance_tolerance, flow_tolerance_text);
-        break;
-      case 8:
-      case 9:
-      case 10:
-        read_steady_value(rc, next, s.minimum_time_step,
-                          "Expected minimum time step for steady-state flow calculation: %s");
-        break;
-      case 11:
-      case 12:
-      case 13:
-        read_steady_value(rc, next, s.maximum_time_step,
-                          "Expected maximum time step for steady-state flow calculation: %s");
-        break;
-      case 14:
-      case 15:
-      case 16:
-        read_steady_value(rc, next, s.head_change_limit,
-                          "Expected target for maximum head change for a time step for "
-                          "steady-state flow calculation: %s");
-        break;
-      case 17:
-      case 18:
-      case 19:
-      case 20:
-      case 21:
-      case 22:
-        warning_msg(rc,
-                    "-save_steady_state_heads has been replaced with -save_final_heads in "
-                    "PRINT_FREQUENCY");
-        s.save_final_heads = get_true_false(next, 1) != 0;
-        break;
-      default:
-        expected_identifier(rc, steady_flow_option_list);
-        break;
-    }
-    if (block_ended(rc)) break;
-  }
+  m.s.steady_flow = get_true_false(after_keyword(rc), 1) != 0;
+  read_flow_options(rc, m.s, steady_flow_rows);
   first_period_only(rc, "STEADY_FLOW");
 }
 
-option_list flow_options_list() { return flow_option_list; }
-option_list steady_flow_options_list() { return steady_flow_option_list; }
+option_list flow_options_list() { return flow_rows.list(); }
+option_list steady_flow_options_list() { return steady_flow_rows.list(); }
 
 }  // namespace dr
