@@ -1,137 +1,145 @@
 // The FLUID_PROPERTIES and SOLUTION_METHOD blocks: physical constants of
 // water in SI units, and the solver and differencing settings.
+#include <limits>
+
 #include "base/diagnostics.h"
 #include "blocks/block_values.h"
 #include "blocks/blocks.h"
 #include "blocks/option_lists.h"
+#include "blocks/option_rows.h"
 #include "input/reader.h"
 
 namespace dr {
 
 namespace {
 
-const char* const fluid_options[] = {
-    "compressibility",  // 0
-    "density",          // 1
-    "viscosity",        // 2
-    "diffusivity",      // 3
+// An option of FLUID_PROPERTIES: the constant it sets and the message
+// for a value that is no number.
+struct fluid_option {
+  double settings::*setting;
+  const char* message;
 };
-constexpr option_list fluid_option_list = make_options(fluid_options);
 
-const char* const solution_options[] = {
-    "direct_solver",       // 0
-    "direct",              // 1
-    "tolerance",           // 2
-    "save_directions",     // 3
-    "save",                // 4
-    "maximum_iterations",  // 5
-    "maximum",             // 6
-    "iterations",          // 7
-    "iterative_solver",    // 8
-    "iterative",           // 9
-    "space_differencing",  // 10
-    "space",               // 11
-    "time_differencing",   // 12
-    "time",                // 13
-    "cross_dispersion",    // 14
+constexpr auto fluid_rows = make_option_rows<fluid_option>({
+    {"compressibility",
+     {&settings::fluid_compressibility,
+      "Expected compressibility of water (1/Pa) in FLUID_PROPERTIES."}},
+    {"density",
+     {&settings::fluid_density, "Expected density of water (kg/m^3) in FLUID_PROPERTIES."}},
+    {"viscosity",
+     {&settings::fluid_viscosity, "Expected viscosity of water (Pa-s) in FLUID_PROPERTIES."}},
+    {"diffusivity",
+     {&settings::fluid_diffusivity,
+      "Expected molecular diffusivity (m^2/s) in FLUID_PROPERTIES."}},
+});
+
+// An option of SOLUTION_METHOD: the solver switches (T chooses the
+// option's solver, F the other), a real in [low, high] or an integer with
+// the message for a value that does not read (or lies outside), or the
+// cross-dispersion switch.
+struct solution_option {
+  enum kind_t { direct, iterative, real, integer, cross_dispersion } kind;
+  double settings::*real_setting = nullptr;
+  int settings::*int_setting = nullptr;
+  const char* message = nullptr;
+  double low = -std::numeric_limits<double>::infinity();
+  double high = std::numeric_limits<double>::infinity();
 };
-constexpr option_list solution_option_list = make_options(solution_options);
+
+constexpr solution_option direct{solution_option::direct};
+constexpr solution_option iterative{solution_option::iterative};
+constexpr solution_option save_directions{
+    solution_option::integer, nullptr, &settings::solver_save_directions,
+    "Expected number of directions to save in iterative solver in SOLUTION_METHOD."};
+constexpr solution_option maximum_iterations{
+    solution_option::integer, nullptr, &settings::solver_maximum_iterations,
+    "Expected maximum number of iterations for iterative solver in SOLUTION_METHOD."};
+// A value outside the range is kept and reported.
+constexpr solution_option space_differencing{
+    solution_option::real, &settings::space_differencing, nullptr,
+    "Expected weighting factor (0.0 to 0.5) for spatial differencing in SOLUTION_METHOD.", 0.0,
+    0.5};
+constexpr solution_option time_differencing{
+    solution_option::real, &settings::time_differencing, nullptr,
+    "Expected weighting factor (0.5 to 1.0) for time differencing in SOLUTION_METHOD.", 0.5, 1.0};
+
+constexpr auto solution_rows = make_option_rows<solution_option>({
+    {"direct_solver", direct},
+    {"direct", direct},
+    {"tolerance",
+     {solution_option::real, &settings::solver_tolerance, nullptr,
+      "Expected tolerance for iterative solver in SOLUTION_METHOD."}},
+    {"save_directions", save_directions},
+    {"save", save_directions},
+    {"maximum_iterations", maximum_iterations},
+    {"maximum", maximum_iterations},
+    {"iterations", maximum_iterations},
+    {"iterative_solver", iterative},
+    {"iterative", iterative},
+    {"space_differencing", space_differencing},
+    {"space", space_differencing},
+    {"time_differencing", time_differencing},
+    {"time", time_differencing},
+    {"cross_dispersion", {solution_option::cross_dispersion}},
+});
+
+void apply_solution_option(run_context& rc, settings& s, const solution_option& opt,
+                           const char* next) {
+  switch (opt.kind) {
+    case solution_option::direct:
+      s.solver_type = get_true_false(next, 1) ? solver::direct : solver::iterative;
+      break;
+    case solution_option::iterative:
+      s.solver_type = get_true_false(next, 1) ? solver::iterative : solver::direct;
+      break;
+    case solution_option::real: {
+      double& value = s.*opt.real_setting;
+      if (!read_real_token(next, value) || value < opt.low || value > opt.high) {
+        counted_error(rc, opt.message);
+      }
+      break;
+    }
+    case solution_option::integer:
+      if (!read_int_token(next, s.*opt.int_setting)) counted_error(rc, opt.message);
+      break;
+    case solution_option::cross_dispersion:
+      s.cross_dispersion = get_true_false(next, 1) != 0;
+      break;
+  }
+}
 
 }  // namespace
 
 void read_fluid_properties(run_context& rc, model& m) {
-  struct {
-    double settings::*field;
-    const char* message;
-  } const values[] = {
-      {&settings::fluid_compressibility,
-       "Expected compressibility of water (1/Pa) in FLUID_PROPERTIES."},
-      {&settings::fluid_density, "Expected density of water (kg/m^3) in FLUID_PROPERTIES."},
-      {&settings::fluid_viscosity, "Expected viscosity of water (Pa-s) in FLUID_PROPERTIES."},
-      {&settings::fluid_diffusivity,
-       "Expected molecular diffusivity (m^2/s) in FLUID_PROPERTIES."},
-  };
   for (;;) {
     const char* next = nullptr;
-    int j = get_option(rc, fluid_option_list, next);
+    int j = get_option(rc, fluid_rows.list(), next);
     if (j == OPTION_EOF || j == OPTION_KEYWORD) break;
-    if (j < 0) {
+    const fluid_option* opt = fluid_rows.action(j);
+    if (opt == nullptr) {
       counted_error(rc, "Expected identifier for FLUID_PROPERTIES.");
       continue;
     }
-    if (!read_real_token(next, m.s.*(values[j].field))) counted_error(rc, values[j].message);
+    if (!read_real_token(next, m.s.*(opt->setting))) counted_error(rc, opt->message);
   }
   first_period_only(rc, "FLUID_PROPERTIES");
 }
 
 void read_solution_method(run_context& rc, model& m) {
-  settings& s = m.s;
   for (;;) {
     const char* next = nullptr;
-    int j = get_option(rc, solution_option_list, next);
+    int j = get_option(rc, solution_rows.list(), next);
     if (j == OPTION_EOF || j == OPTION_KEYWORD) break;
-    switch (j) {
-      case 0:
-      case 1:
-        s.solver_type = get_true_false(next, 1) ? solver::direct : solver::iterative;
-        break;
-      case 2:
-        if (!read_real_token(next, s.solver_tolerance)) {
-          counted_error(rc, "Expected tolerance for iterative solver in SOLUTION_METHOD.");
-        }
-        break;
-      case 3:
-      case 4:
-        if (!read_int_token(next, s.solver_save_directions)) {
-          counted_error(rc,
-                        "Expected number of directions to save in iterative solver in "
-                        "SOLUTION_METHOD.");
-        }
-        break;
-      case 5:
-      case 6:
-      case 7:
-        if (!read_int_token(next, s.solver_maximum_iterations)) {
-          counted_error(rc,
-                        "Expected maximum number of iterations for iterative solver in "
-                        "SOLUTION_METHOD.");
-        }
-        break;
-      case 8:
-      case 9:
-        s.solver_type = get_true_false(next, 1) ? solver::iterative : solver::direct;
-        break;
-      case 10:
-      case 11:
-        // A value outside the range is kept and reported.
-        if (!read_real_token(next, s.space_differencing) || s.space_differencing < 0.0 ||
-            s.space_differencing > 0.5) {
-          counted_error(rc,
-                        "Expected weighting factor (0.0 to 0.5) for spatial differencing "
-                        "in SOLUTION_METHOD.");
-        }
-        break;
-      case 12:
-      case 13:
-        if (!read_real_token(next, s.time_differencing) || s.time_differencing < 0.5 ||
-            s.time_differencing > 1.0) {
-          counted_error(rc,
-                        "Expected weighting factor (0.5 to 1.0) for time differencing in "
-                        "SOLUTION_METHOD.");
-        }
-        break;
-      case 14:
-        s.cross_dispersion = get_true_false(next, 1) != 0;
-        break;
-      default:
-        counted_error(rc, "Expected identifier for SOLUTION_METHOD.");
-        break;
+    if (const solution_option* opt = solution_rows.action(j)) {
+      apply_solution_option(rc, m.s, *opt, next);
+    } else {
+      counted_error(rc, "Expected identifier for SOLUTION_METHOD.");
     }
   }
   first_period_only(rc, "SOLUTION_METHOD");
 }
 
-option_list fluid_properties_options() { return fluid_option_list; }
-option_list solution_method_options() { return solution_option_list; }
+option_list fluid_properties_options() { return fluid_rows.list(); }
+option_list solution_method_options() { return solution_rows.list(); }
 
 }  // namespace dr
