@@ -11,6 +11,7 @@
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
 #include "blocks/option_lists.h"
+#include "blocks/option_rows.h"
 #include "input/numbers.h"
 #include "input/reader.h"
 
@@ -18,18 +19,37 @@ namespace dr {
 
 namespace {
 
-const char* const grid_option_names[] = {
-    "uniform",              // 0
-    "nonuniform",           // 1
-    "non_uniform",          // 2
-    "chemistry_dimensions", // 3
-    "transport_dimensions", // 4
-    "print_orientation",    // 5
-    "overlay_uniform",      // 6
-    "overlay_nonuniform",   // 7
-    "snap",                 // 8
+// What an option of GRID does; `not_an_option` and `values_line` stand
+// for an unknown word and a line without an option.
+enum class grid_option {
+  not_an_option,
+  values_line,
+  uniform,
+  nonuniform,
+  overlay_uniform,
+  overlay_nonuniform,
+  dimensions,
+  print_orientation,
+  snap,
 };
-constexpr option_list grid_options = make_options(grid_option_names);
+
+constexpr auto grid_rows = make_option_rows<grid_option>({
+    {"uniform", grid_option::uniform},
+    {"nonuniform", grid_option::nonuniform},
+    {"non_uniform", grid_option::nonuniform},
+    {"chemistry_dimensions", grid_option::dimensions},
+    {"transport_dimensions", grid_option::dimensions},
+    {"print_orientation", grid_option::print_orientation},
+    {"overlay_uniform", grid_option::overlay_uniform},
+    {"overlay_nonuniform", grid_option::overlay_nonuniform},
+    {"snap", grid_option::snap},
+});
+constexpr option_list grid_options = grid_rows.list();
+
+grid_option action_of(int opt) {
+  if (const grid_option* a = grid_rows.action(opt)) return *a;
+  return opt == OPTION_DEFAULT ? grid_option::values_line : grid_option::not_an_option;
+}
 
 // What the GRID block writes. In a later simulation period the block reads
 // into a scratch copy, so that the grid built in the first period stays as
@@ -172,12 +192,13 @@ void read_grid(run_context& rc, model& m) {
     const char* next = nullptr;
     int opt = get_option(rc, grid_options, next);
     if (opt == OPTION_EOF || opt == OPTION_KEYWORD) break;
-    switch (opt) {
-      case OPTION_ERROR:
+    const grid_option action = action_of(opt);
+    switch (action) {
+      case grid_option::not_an_option:
         report_with_line(rc, "Expected an identifier for the GRID keyword");
         state = continuation::none;
         break;
-      case OPTION_DEFAULT:
+      case grid_option::values_line:
         switch (state) {
           case continuation::none:
             report_with_line(rc, "Expected an identifier for the GRID keyword");
@@ -191,11 +212,11 @@ void read_grid(run_context& rc, model& m) {
             break;
         }
         break;
-      case 0:    // uniform
-      case 6: {  // overlay_uniform
+      case grid_option::uniform:
+      case grid_option::overlay_uniform: {
         int a = read_direction(rc, next);
         if (a < 0) break;
-        if (opt == 0) {
+        if (action == grid_option::uniform) {
           // Also after a nonuniform definition of the axis: first, last and
           // count take the place of its list.
           g.grids[a].uniform = 1;
@@ -215,12 +236,11 @@ void read_grid(run_context& rc, model& m) {
         }
         break;
       }
-      case 1:    // nonuniform
-      case 2:    // non_uniform
-      case 7: {  // overlay_nonuniform
+      case grid_option::nonuniform:
+      case grid_option::overlay_nonuniform: {
         int a = read_direction(rc, next);
         if (a < 0) break;
-        if (opt != 7) {
+        if (action == grid_option::nonuniform) {
           grid& axis = g.grids[a];
           current = target{target::axis, a};
           if (axis.uniform == 1) {
@@ -242,8 +262,7 @@ void read_grid(run_context& rc, model& m) {
         state = continuation::more_coordinates;
         break;
       }
-      case 3:    // chemistry_dimensions
-      case 4: {  // transport_dimensions
+      case grid_option::dimensions: {
         int* flags = g.s->chemistry_dimensions;
         flags[0] = flags[1] = flags[2] = 0;
         std::string word;
@@ -258,7 +277,7 @@ void read_grid(run_context& rc, model& m) {
         state = continuation::none;
         break;
       }
-      case 5: {  // print_orientation
+      case grid_option::print_orientation: {
         std::string word;
         copy_token(word, next);
         string_to_lower(word);
@@ -273,7 +292,7 @@ void read_grid(run_context& rc, model& m) {
         state = continuation::none;
         break;
       }
-      case 8: {  // snap
+      case grid_option::snap: {
         int a = read_direction(rc, next);
         if (a < 0) break;
         double v = 0;
@@ -286,8 +305,6 @@ void read_grid(run_context& rc, model& m) {
         }
         break;
       }
-      default:
-        break;
     }
   }
   first_period_only(rc, "GRID");
