@@ -1,13 +1,13 @@
 // The TIME_CONTROL and PRINT_FREQUENCY blocks.
 #include "blocks/time_print.h"
 
-#include <iterator>
 #include <string>
 
 #include "base/diagnostics.h"
 #include "blocks/block_values.h"
 #include "blocks/blocks.h"
 #include "blocks/option_lists.h"
+#include "blocks/option_rows.h"
 #include "input/reader.h"
 
 namespace dr {
@@ -43,97 +43,47 @@ int parse_time_value(run_context& rc, const char* next, time_value& tv,
 
 namespace {
 
-const char* const time_control_options[] = {
-    "delta_time",   // 0
-    "delta",        // 1
-    "step",         // 2
-    "time_step",    // 3
-    "time_change",  // 4
-    "change_time",  // 5
-    "end_time",     // 6
-    "time_end",     // 7
-    "end",          // 8
+// An option of TIME_CONTROL: the time it sets and what the message for a
+// bad value expects.
+struct time_option {
+  time_value settings::*setting;
+  const char* description;
 };
-constexpr option_list time_control_option_list = make_options(time_control_options);
+
+constexpr time_option time_step{&settings::time_step,
+                                "time step for simulation period, in TIME."};
+constexpr time_option time_end{&settings::time_end,
+                               "time for end of simulation period, in TIME."};
+
+constexpr auto time_control_rows = make_option_rows<time_option>({
+    {"delta_time", time_step},
+    {"delta", time_step},
+    {"step", time_step},
+    {"time_step", time_step},
+    {"time_change", time_end},
+    {"change_time", time_end},
+    {"end_time", time_end},
+    {"time_end", time_end},
+    {"end", time_end},
+});
 
 }  // namespace
 
 void read_time_control(run_context& rc, model& m) {
   for (;;) {
     const char* next = nullptr;
-    int j = get_option(rc, time_control_option_list, next);
+    int j = get_option(rc, time_control_rows.list(), next);
     if (j == OPTION_EOF || j == OPTION_KEYWORD) return;
-    if (j < 0) {
+    if (const time_option* opt = time_control_rows.action(j)) {
+      parse_time_value(rc, next, m.s.*(opt->setting), opt->description);
+    } else {
       error_msg(rc, "Expected identifier for TIME.");
       rc.input_error++;
-    } else if (j <= 3) {
-      parse_time_value(rc, next, m.s.time_step, "time step for simulation period, in TIME.");
-    } else {
-      parse_time_value(rc, next, m.s.time_end,
-                       "time for end of simulation period, in TIME.");
     }
   }
 }
 
 namespace {
-
-const char* const print_options[] = {
-    "velocity",               // 0
-    "velocities",             // 1
-    "solver_statistics",      // 2
-    "head",                   // 3
-    "heads",                  // 4
-    "flow_balance",           // 5
-    "bc",                     // 6
-    "map_head",               // 7
-    "map_heads",              // 8
-    "map_velocity",           // 9
-    "map_velocities",         // 10
-    "concentration",          // 11
-    "concentrations",         // 12
-    "selected_output",        // 13
-    "plot_head",              // 14
-    "plot_heads",             // 15
-    "plot_velocity",          // 16
-    "plot_velocities",        // 17
-    "selected_outputs",       // 18
-    "wells",                  // 19
-    "conductances",           // 20
-    "conductance",            // 21
-    "well_time_series",       // 22
-    "wells_time_series",      // 23
-    "xyz_well",               // 24
-    "xyz_wells",              // 25
-    "progress_statistics",    // 26
-    "component",              // 27
-    "components",             // 28
-    "plot_component",         // 29
-    "plot_components",        // 30
-    "force_chemistry_print",  // 31
-    "hdf_concentrations",     // 32
-    "hdf_concentration",      // 33
-    "hdf_heads",              // 34
-    "hdf_head",               // 35
-    "hdf_velocities",         // 36
-    "hdf_velocity",           // 37
-    "save_final_heads",       // 38
-    "xyz_component",          // 39
-    "xyz_components",         // 40
-    "xyz_head",               // 41
-    "xyz_heads",              // 42
-    "xyz_velocity",           // 43
-    "xyz_velocities",         // 44
-    "hdf_chemistry",          // 45
-    "xyz_chemistry",          // 46
-    "force_chemistry",        // 47
-    "save_head",              // 48
-    "save_heads",             // 49
-    "echo_input",             // 50
-    "boundary_conditions",    // 51
-    "boundary",               // 52
-    "bc_flow_rates",          // 53
-};
-constexpr option_list print_option_list = make_options(print_options);
 
 enum class print_switch { none, print_bc, save_final_heads, echo_input };
 
@@ -174,78 +124,77 @@ constexpr const char* hdf_head_text = "print frequency for heads in HDF file, in
 constexpr const char* hdf_velocity_text =
     "print frequency for velocities in HDF file, in PRINT.";
 
-// One entry per option number, in option order.
-const print_option print_effects[] = {
-    frequency(&settings::print_velocity, velocity_text),           // velocity
-    frequency(&settings::print_velocity, velocity_text),           // velocities
-    frequency(&settings::print_statistics, statistics_text),       // solver_statistics
-    frequency(&settings::print_head, head_text),                   // head
-    frequency(&settings::print_head, head_text),                   // heads
-    frequency(&settings::print_flow_balance, flow_balance_text),   // flow_balance
-    switch_option(print_switch::print_bc),                         // bc
-    frequency(&settings::print_xyz_head, xyz_head_text),           // map_head
-    frequency(&settings::print_xyz_head, xyz_head_text),           // map_heads
-    frequency(&settings::print_xyz_velocity, xyz_velocity_text),   // map_velocity
-    frequency(&settings::print_xyz_velocity, xyz_velocity_text),   // map_velocities
-    frequency(&settings::print_xyz_chem, xyz_chem_text),           // concentration
-    frequency(&settings::print_xyz_chem, xyz_chem_text),           // concentrations
-    frequency(&settings::print_xyz_chem, xyz_chem_text),           // selected_output
-    frequency(&settings::print_xyz_head, xyz_head_text),           // plot_head
-    frequency(&settings::print_xyz_head, xyz_head_text),           // plot_heads
-    frequency(&settings::print_xyz_velocity, xyz_velocity_text),   // plot_velocity
-    frequency(&settings::print_xyz_velocity, xyz_velocity_text),   // plot_velocities
-    frequency(&settings::print_xyz_chem, xyz_chem_text),           // selected_outputs
-    frequency(&settings::print_wells, wells_text),                 // wells
-    frequency(&settings::print_conductances, conductances_text),   // conductances
-    frequency(&settings::print_conductances, conductances_text),   // conductance
-    frequency(&settings::print_xyz_wells, xyz_wells_text),         // well_time_series
-    frequency(&settings::print_xyz_wells, xyz_wells_text),         // wells_time_series
-    frequency(&settings::print_xyz_wells, xyz_wells_text),         // xyz_well
-    frequency(&settings::print_xyz_wells, xyz_wells_text),         // xyz_wells
-    frequency(&settings::print_statistics, statistics_text),       // progress_statistics
-    frequency(&settings::print_comp, comp_text),                   // component
-    frequency(&settings::print_comp, comp_text),                   // components
-    frequency(&settings::print_xyz_comps, xyz_comps_text),         // plot_component
-    frequency(&settings::print_xyz_comps, xyz_comps_text),         // plot_components
-    frequency(&settings::print_force_chem, force_chem_text),       // force_chemistry_print
-    frequency(&settings::print_hdf_chem, hdf_chem_text),           // hdf_concentrations
-    frequency(&settings::print_hdf_chem, hdf_chem_text),           // hdf_concentration
-    frequency(&settings::print_hdf_head, hdf_head_text),           // hdf_heads
-    frequency(&settings::print_hdf_head, hdf_head_text),           // hdf_head
-    frequency(&settings::print_hdf_velocity, hdf_velocity_text),   // hdf_velocities
-    frequency(&settings::print_hdf_velocity, hdf_velocity_text),   // hdf_velocity
-    switch_option(print_switch::save_final_heads),                 // save_final_heads
-    frequency(&settings::print_xyz_comps, xyz_comps_text),         // xyz_component
-    frequency(&settings::print_xyz_comps, xyz_comps_text),         // xyz_components
-    frequency(&settings::print_xyz_head, xyz_head_text),           // xyz_head
-    frequency(&settings::print_xyz_head, xyz_head_text),           // xyz_heads
-    frequency(&settings::print_xyz_velocity, xyz_velocity_text),   // xyz_velocity
-    frequency(&settings::print_xyz_velocity, xyz_velocity_text),   // xyz_velocities
-    frequency(&settings::print_hdf_chem, hdf_chem_text),           // hdf_chemistry
-    frequency(&settings::print_xyz_chem, xyz_chem_text),           // xyz_chemistry
-    frequency(&settings::print_force_chem, force_chem_text),       // force_chemistry
-    switch_option(print_switch::save_final_heads),                 // save_head
-    switch_option(print_switch::save_final_heads),                 // save_heads
-    switch_option(print_switch::echo_input),                       // echo_input
-    switch_option(print_switch::print_bc),                         // boundary_conditions
-    switch_option(print_switch::print_bc),                         // boundary
-    frequency(&settings::print_bc_flow, bc_flow_text),             // bc_flow_rates
-};
-static_assert(std::size(print_effects) == std::size(print_options));
+constexpr auto print_rows = make_option_rows<print_option>({
+    {"velocity", frequency(&settings::print_velocity, velocity_text)},
+    {"velocities", frequency(&settings::print_velocity, velocity_text)},
+    {"solver_statistics", frequency(&settings::print_statistics, statistics_text)},
+    {"head", frequency(&settings::print_head, head_text)},
+    {"heads", frequency(&settings::print_head, head_text)},
+    {"flow_balance", frequency(&settings::print_flow_balance, flow_balance_text)},
+    {"bc", switch_option(print_switch::print_bc)},
+    {"map_head", frequency(&settings::print_xyz_head, xyz_head_text)},
+    {"map_heads", frequency(&settings::print_xyz_head, xyz_head_text)},
+    {"map_velocity", frequency(&settings::print_xyz_velocity, xyz_velocity_text)},
+    {"map_velocities", frequency(&settings::print_xyz_velocity, xyz_velocity_text)},
+    {"concentration", frequency(&settings::print_xyz_chem, xyz_chem_text)},
+    {"concentrations", frequency(&settings::print_xyz_chem, xyz_chem_text)},
+    {"selected_output", frequency(&settings::print_xyz_chem, xyz_chem_text)},
+    {"plot_head", frequency(&settings::print_xyz_head, xyz_head_text)},
+    {"plot_heads", frequency(&settings::print_xyz_head, xyz_head_text)},
+    {"plot_velocity", frequency(&settings::print_xyz_velocity, xyz_velocity_text)},
+    {"plot_velocities", frequency(&settings::print_xyz_velocity, xyz_velocity_text)},
+    {"selected_outputs", frequency(&settings::print_xyz_chem, xyz_chem_text)},
+    {"wells", frequency(&settings::print_wells, wells_text)},
+    {"conductances", frequency(&settings::print_conductances, conductances_text)},
+    {"conductance", frequency(&settings::print_conductances, conductances_text)},
+    {"well_time_series", frequency(&settings::print_xyz_wells, xyz_wells_text)},
+    {"wells_time_series", frequency(&settings::print_xyz_wells, xyz_wells_text)},
+    {"xyz_well", frequency(&settings::print_xyz_wells, xyz_wells_text)},
+    {"xyz_wells", frequency(&settings::print_xyz_wells, xyz_wells_text)},
+    {"progress_statistics", frequency(&settings::print_statistics, statistics_text)},
+    {"component", frequency(&settings::print_comp, comp_text)},
+    {"components", frequency(&settings::print_comp, comp_text)},
+    {"plot_component", frequency(&settings::print_xyz_comps, xyz_comps_text)},
+    {"plot_components", frequency(&settings::print_xyz_comps, xyz_comps_text)},
+    {"force_chemistry_print", frequency(&settings::print_force_chem, force_chem_text)},
+    {"hdf_concentrations", frequency(&settings::print_hdf_chem, hdf_chem_text)},
+    {"hdf_concentration", frequency(&settings::print_hdf_chem, hdf_chem_text)},
+    {"hdf_heads", frequency(&settings::print_hdf_head, hdf_head_text)},
+    {"hdf_head", frequency(&settings::print_hdf_head, hdf_head_text)},
+    {"hdf_velocities", frequency(&settings::print_hdf_velocity, hdf_velocity_text)},
+    {"hdf_velocity", frequency(&settings::print_hdf_velocity, hdf_velocity_text)},
+    {"save_final_heads", switch_option(print_switch::save_final_heads)},
+    {"xyz_component", frequency(&settings::print_xyz_comps, xyz_comps_text)},
+    {"xyz_components", frequency(&settings::print_xyz_comps, xyz_comps_text)},
+    {"xyz_head", frequency(&settings::print_xyz_head, xyz_head_text)},
+    {"xyz_heads", frequency(&settings::print_xyz_head, xyz_head_text)},
+    {"xyz_velocity", frequency(&settings::print_xyz_velocity, xyz_velocity_text)},
+    {"xyz_velocities", frequency(&settings::print_xyz_velocity, xyz_velocity_text)},
+    {"hdf_chemistry", frequency(&settings::print_hdf_chem, hdf_chem_text)},
+    {"xyz_chemistry", frequency(&settings::print_xyz_chem, xyz_chem_text)},
+    {"force_chemistry", frequency(&settings::print_force_chem, force_chem_text)},
+    {"save_head", switch_option(print_switch::save_final_heads)},
+    {"save_heads", switch_option(print_switch::save_final_heads)},
+    {"echo_input", switch_option(print_switch::echo_input)},
+    {"boundary_conditions", switch_option(print_switch::print_bc)},
+    {"boundary", switch_option(print_switch::print_bc)},
+    {"bc_flow_rates", frequency(&settings::print_bc_flow, bc_flow_text)},
+});
 
 }  // namespace
 
 void read_print_frequency(run_context& rc, model& m) {
   for (;;) {
     const char* next = nullptr;
-    int j = get_option(rc, print_option_list, next);
+    int j = get_option(rc, print_rows.list(), next);
     if (j == OPTION_EOF || j == OPTION_KEYWORD) return;
-    if (j < 0) {
+    const print_option* row = print_rows.action(j);
+    if (row == nullptr) {
       error_msg(rc, "Expected identifier for PRINT.");
       rc.input_error++;
       continue;
     }
-    const print_option& opt = print_effects[j];
+    const print_option& opt = *row;
     bool on = get_true_false(next, 1) != 0;
     switch (opt.switch_kind) {
       case print_switch::none:
@@ -264,7 +213,7 @@ void read_print_frequency(run_context& rc, model& m) {
   }
 }
 
-option_list time_control_block_options() { return time_control_option_list; }
-option_list print_frequency_block_options() { return print_option_list; }
+option_list time_control_block_options() { return time_control_rows.list(); }
+option_list print_frequency_block_options() { return print_rows.list(); }
 
 }  // namespace dr
