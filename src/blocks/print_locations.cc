@@ -7,6 +7,7 @@
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
 #include "blocks/option_lists.h"
+#include "blocks/option_rows.h"
 #include "blocks/definition_blocks.h"
 #include "grid/zones.h"
 #include "input/numbers.h"
@@ -16,19 +17,31 @@ namespace dr {
 
 namespace {
 
-const char* const print_location_options[] = {
-    "zone",           // 0
-    "print",          // 1
-    "thin_grid",      // 2
-    "thin",           // 3
-    "sample_grid",    // 4
-    "sample",         // 5
-    "xyz_chemistry",  // 6
-    "hdf_chemistry",  // 7
-    "chemistry",      // 8
-    "mask",           // 9
+// What an option of PRINT_LOCATIONS does.
+enum class location_option {
+  none,  // not an option of the block
+  zone,
+  print,
+  sample,
+  xyz_chemistry,
+  hdf_chemistry,
+  chemistry,
+  mask,
 };
-constexpr option_list opts = make_options(print_location_options);
+
+constexpr auto location_rows = make_option_rows<location_option>({
+    {"zone", location_option::zone},
+    {"print", location_option::print},
+    {"thin_grid", location_option::sample},
+    {"thin", location_option::sample},
+    {"sample_grid", location_option::sample},
+    {"sample", location_option::sample},
+    {"xyz_chemistry", location_option::xyz_chemistry},
+    {"hdf_chemistry", location_option::hdf_chemistry},
+    {"chemistry", location_option::chemistry},
+    {"mask", location_option::mask},
+});
+constexpr option_list opts = location_rows.list();
 
 // A -print that yields no property is reported (and counted) like a failed
 // mask, so that a broken print definition cannot pass unnoticed.
@@ -92,8 +105,9 @@ void read_print_locations(run_context& rc, model& m) {
   const char* next = nullptr;
   int option = get_option(rc, opts, next);
   while (option != OPTION_EOF && option != OPTION_KEYWORD) {
-    switch (option) {
-      case 0: {  // zone
+    const location_option* row = location_rows.action(option);
+    switch (row != nullptr ? *row : location_option::none) {
+      case location_option::zone: {
         ++number;
         set->definitions.emplace_back();
         current_set = set;
@@ -108,7 +122,7 @@ void read_print_locations(run_context& rc, model& m) {
         option = next_keyword_or_option(rc, opts);
         break;
       }
-      case 1:  // print
+      case location_option::print:
         ++number;
         if (current_set == nullptr) {
           property_without_zone(rc, print_msg, opts, option);
@@ -117,7 +131,7 @@ void read_print_locations(run_context& rc, model& m) {
                                rc.next_char, opts, option);
         }
         break;
-      case 9:  // mask
+      case location_option::mask:
         if (current_set == nullptr) {
           property_without_zone(rc, mask_msg, opts, option);
         } else {
@@ -125,31 +139,28 @@ void read_print_locations(run_context& rc, model& m) {
                                rc.next_char, opts, option);
         }
         break;
-      case 2:  // thin_grid, thin, sample_grid, sample
-      case 3:
-      case 4:
-      case 5:
+      case location_option::sample:
         ++number;
         read_sample(rc, rc.next_char, *set);
         option = next_keyword_or_option(rc, opts);
         break;
-      case 6:  // xyz_chemistry
+      case location_option::xyz_chemistry:
         ++number;
         set = &m.print_zones_xyz;
         option = next_keyword_or_option(rc, opts);
         break;
-      case 8:  // chemistry
+      case location_option::chemistry:
         ++number;
         set = &m.print_zones_chem;
         option = next_keyword_or_option(rc, opts);
         break;
-      case 7:  // hdf_chemistry
+      case location_option::hdf_chemistry:
         ++number;
         error_msg(rc, "-hdf_chemistry not supported for data block PRINT_LOCATIONS");
         rc.input_error++;
         option = next_keyword_or_option(rc, opts);
         break;
-      default:
+      case location_option::none:
         expected_identifier(rc, opts, option);
         break;
     }
