@@ -6,6 +6,7 @@
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
 #include "blocks/option_lists.h"
+#include "blocks/option_rows.h"
 #include "blocks/definition_blocks.h"
 #include "blocks/number_range.h"
 #include "input/numbers.h"
@@ -15,27 +16,40 @@ namespace dr {
 
 namespace {
 
-const char* const well_options[] = {
-    "associated_solution",                  // 0
-    "solution",                             // 1
-    "lsd",                                  // 2
-    "land_surface_datum",                   // 3
-    "radius",                               // 4
-    "depths",                               // 5
-    "allocate_by_pressure_and_mobility",    // 6
-    "depth",                                // 7
-    "diameter",                             // 8
-    "elevation",                            // 9
-    "elevations",                           // 10
-    "pumpage",                              // 11
-    "pumping",                              // 12
-    "pumping_rate",                         // 13
-    "injection",                            // 14
-    "injection_rate",                       // 15
-    "allocation_by_pressure_and_mobility",  // 16
-    "pressure_and_mobility",                // 17
+// What an option of WELL does.
+enum class well_option {
+  solution,
+  land_surface_datum,
+  radius,
+  depths,
+  allocate_by_pressure_and_mobility,
+  diameter,
+  elevations,
+  pumping,
+  injection,
 };
-constexpr option_list opts = make_options(well_options);
+
+constexpr auto well_rows = make_option_rows<well_option>({
+    {"associated_solution", well_option::solution},
+    {"solution", well_option::solution},
+    {"lsd", well_option::land_surface_datum},
+    {"land_surface_datum", well_option::land_surface_datum},
+    {"radius", well_option::radius},
+    {"depths", well_option::depths},
+    {"allocate_by_pressure_and_mobility", well_option::allocate_by_pressure_and_mobility},
+    {"depth", well_option::depths},
+    {"diameter", well_option::diameter},
+    {"elevation", well_option::elevations},
+    {"elevations", well_option::elevations},
+    {"pumpage", well_option::pumping},
+    {"pumping", well_option::pumping},
+    {"pumping_rate", well_option::pumping},
+    {"injection", well_option::injection},
+    {"injection_rate", well_option::injection},
+    {"allocation_by_pressure_and_mobility", well_option::allocate_by_pressure_and_mobility},
+    {"pressure_and_mobility", well_option::allocate_by_pressure_and_mobility},
+});
+constexpr option_list opts = well_rows.list();
 
 // A word that begins like a number and converts to one.
 bool read_double(const char*& pos, double& value) {
@@ -109,10 +123,10 @@ void read_location(run_context& rc, const char* text, well& w) {
 }
 
 // Applies option `option` to `w`; its values start at `text`.
-void apply_option(run_context& rc, const model& m, int option, const char* text, well& w) {
+void apply_option(run_context& rc, const model& m, well_option option, const char* text,
+                  well& w) {
   switch (option) {
-    case 0:
-    case 1: {
+    case well_option::solution: {
       int n = 0;
       if (read_int(text, n)) {
         w.solution = n;
@@ -122,43 +136,33 @@ void apply_option(run_context& rc, const model& m, int option, const char* text,
       }
       break;
     }
-    case 2:
-    case 3:
+    case well_option::land_surface_datum:
       read_value(rc, text, w.lsd, w.lsd_defined, "Expected land surface datum for well. %s");
       break;
-    case 4:
+    case well_option::radius:
       read_value(rc, text, w.radius, w.radius_defined, "Expected radius of well %s");
       break;
-    case 5:
-    case 7:
+    case well_option::depths:
       read_interval(rc, text, w.depth_intervals, w.depth_defined,
                     "Expected first depth for screen interval. %s",
                     "Expected second depth for screen interval. %s");
       break;
-    case 6:
-    case 16:
-    case 17:
+    case well_option::allocate_by_pressure_and_mobility:
       w.allocate_by_pressure_and_mobility = get_true_false(text, 1) != 0;
       break;
-    case 8:
+    case well_option::diameter:
       read_value(rc, text, w.diameter, w.diameter_defined, "Expected diameter for well point. %s");
       break;
-    case 9:
-    case 10:
+    case well_option::elevations:
       read_interval(rc, text, w.elevation_intervals, w.elevation_defined,
                     "Expected first elevation for screen interval. %s",
                     "Expected second elevation for screen interval. %s");
       break;
-    case 11:
-    case 12:
-    case 13:
+    case well_option::pumping:
       read_rate(rc, m, text, w, -1.0);
       break;
-    case 14:
-    case 15:
+    case well_option::injection:
       read_rate(rc, m, text, w, 1.0);
-      break;
-    default:
       break;
   }
 }
@@ -219,8 +223,8 @@ void read_well(run_context& rc, model& m) {
     }
     if (option == OPTION_DEFAULT) {
       read_location(rc, next, *w);
-    } else {
-      apply_option(rc, m, option, next, *w);
+    } else if (const well_option* action = well_rows.action(option)) {
+      apply_option(rc, m, *action, next, *w);
     }
     option = get_option(rc, opts, next);
   }
