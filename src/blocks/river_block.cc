@@ -6,6 +6,7 @@
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
 #include "blocks/option_lists.h"
+#include "blocks/option_rows.h"
 #include "blocks/number_range.h"
 #include "input/numbers.h"
 #include "input/reader.h"
@@ -13,32 +14,6 @@
 namespace dr {
 
 namespace {
-
-const char* const river_options[] = {
-    "associated_solution",                 // 0
-    "solution",                            // 1
-    "head",                                // 2
-    "z",                                   // 3
-    "bottom",                              // 4
-    "river_bottom",                        // 5
-    "k",                                   // 6
-    "hydraulic_conductivity",              // 7
-    "bed_k",                               // 8
-    "bed_hydraulic_conductivity",          // 9
-    "width",                               // 10
-    "depth",                               // 11
-    "thickness",                           // 12
-    "bed_thickness",                       // 13
-    "default_k",                           // 14
-    "default_bed_k",                       // 15
-    "default_bed_hydraulic_conductivity",  // 16
-    "default_depth",                       // 17
-    "default_solution",                    // 18
-    "default_width",                       // 19
-    "default_bed_thickness",               // 20
-    "default_thickness",                   // 21
-};
-constexpr option_list river_opts = make_options(river_options);
 
 enum class field { solution, head, z, k, width, depth, thickness };
 
@@ -54,89 +29,74 @@ struct river_option {
   const char* later_period;
 };
 
-const river_option solution_option{field::solution, false, true,
+constexpr river_option solution_option{field::solution, false, true,
                                    "No river point has been defined for associated solution %s",
                                    "Expected number of solution associated with river point. %s",
                                    nullptr};
-const river_option head_option{field::head, false, true,
+constexpr river_option head_option{field::head, false, true,
                                "No river point has been defined for head %s",
                                "Expected head associated with river point. %s", nullptr};
-const river_option z_option{
+constexpr river_option z_option{
     field::z, false, false, "No river point has been defined for top of river bottom %s",
     "Expected top of river bottom for river point. %s",
     "Top of river bottom can only be defined in first simulation period\n\t%s"};
-const river_option k_option{
+constexpr river_option k_option{
     field::k, false, false,
     "No river point has been defined for bed hydraulic conductivity %s",
     "Expected bed hydraulic conductivity for river point. %s",
     "Bed hydraulic conductivity can only be defined in the first simulation period\n\t%s"};
-const river_option width_option{field::width, false, false,
+constexpr river_option width_option{field::width, false, false,
                                 "No river point has been defined for width %s",
                                 "Expected width at river point. %s",
                                 "Width can only be defined in first simulation period\n\t%s"};
-const river_option depth_option{field::depth, false, false,
+constexpr river_option depth_option{field::depth, false, false,
                                 "No river point has been defined for depth %s",
                                 "Expected depth at river point. %s",
                                 "Depth can only be defined in first simulation period\n\t%s"};
-const river_option thickness_option{
+constexpr river_option thickness_option{
     field::thickness, false, false, "No river point has been defined for bed thickness %s",
     "Expected bed thickness for river point. %s",
     "Bed thickness can only be defined in the first simulation period\n\t%s"};
-const river_option default_k_option{
+constexpr river_option default_k_option{
     field::k, true, false, nullptr, "Expected default hydraulic conductivity. %s",
     "Default bed hydraulic conductivity can only be defined in first simulation period\n\t%s"};
-const river_option default_depth_option{
+constexpr river_option default_depth_option{
     field::depth, true, false, nullptr, "Expected default depth. %s",
     "Default depth can only be defined in first simulation period\n\t%s"};
-const river_option default_solution_option{field::solution, true, true, nullptr,
+constexpr river_option default_solution_option{field::solution, true, true, nullptr,
                                            "Expected default solution number. %s", nullptr};
-const river_option default_width_option{
+constexpr river_option default_width_option{
     field::width, true, false, nullptr, "Expected default width. %s",
     "Default width can only be defined in first simulation period\n\t%s"};
-const river_option default_thickness_option{
+constexpr river_option default_thickness_option{
     field::thickness, true, false, nullptr, "Expected default bed thickness. %s",
     "Default bed thickness can only be defined in first simulation period\n\t%s"};
 
-const river_option* option_of(int n) {
-  switch (n) {
-    case 0:
-    case 1:
-      return &solution_option;
-    case 2:
-      return &head_option;
-    case 3:
-    case 4:
-    case 5:
-      return &z_option;
-    case 6:
-    case 7:
-    case 8:
-    case 9:
-      return &k_option;
-    case 10:
-      return &width_option;
-    case 11:
-      return &depth_option;
-    case 12:
-    case 13:
-      return &thickness_option;
-    case 14:
-    case 15:
-    case 16:
-      return &default_k_option;
-    case 17:
-      return &default_depth_option;
-    case 18:
-      return &default_solution_option;
-    case 19:
-      return &default_width_option;
-    case 20:
-    case 21:
-      return &default_thickness_option;
-    default:
-      return nullptr;
-  }
-}
+constexpr auto river_rows = make_option_rows<const river_option*>({
+    {"associated_solution", &solution_option},
+    {"solution", &solution_option},
+    {"head", &head_option},
+    {"z", &z_option},
+    {"bottom", &z_option},
+    {"river_bottom", &z_option},
+    {"k", &k_option},
+    {"hydraulic_conductivity", &k_option},
+    {"bed_k", &k_option},
+    {"bed_hydraulic_conductivity", &k_option},
+    {"width", &width_option},
+    {"depth", &depth_option},
+    {"thickness", &thickness_option},
+    {"bed_thickness", &thickness_option},
+    {"default_k", &default_k_option},
+    {"default_bed_k", &default_k_option},
+    {"default_bed_hydraulic_conductivity", &default_k_option},
+    {"default_depth", &default_depth_option},
+    {"default_solution", &default_solution_option},
+    {"default_width", &default_width_option},
+    {"default_bed_thickness", &default_thickness_option},
+    {"default_thickness", &default_thickness_option},
+});
+constexpr option_list river_opts = river_rows.list();
 
 // The defaults of one block for the points created after them.
 struct point_defaults {
@@ -250,13 +210,14 @@ void read_point(run_context& rc, river& r, const point_defaults& d) {
 }
 
 void read_river_option(run_context& rc, model& m, river& r, point_defaults& d,
-                       const river_option& opt, int n) {
+                       const river_option& opt) {
   const bool later = rc.simulation_period > 0;
   if (later && !opt.any_period) {
     warning_msg(rc, format(opt.later_period, rc.block_context.c_str()));
     return;
   }
-  if (n == 2 && later && m.s.steady_flow) {
+  // A point's head (no default has one) may not change with steady flow.
+  if (opt.target == field::head && later && m.s.steady_flow) {
     error_msg(rc, "Head for river can not be changed in STEADY_FLOW calculations.");
     rc.input_error++;
   }
@@ -343,8 +304,8 @@ void read_river(run_context& rc, model& m) {
   while (option != OPTION_EOF && option != OPTION_KEYWORD) {
     if (option == OPTION_DEFAULT) {
       read_point(rc, *r, defaults);
-    } else if (option >= 0) {
-      read_river_option(rc, m, *r, defaults, *option_of(option), option);
+    } else if (const river_option* const* opt = river_rows.action(option)) {
+      read_river_option(rc, m, *r, defaults, **opt);
     } else {
       // An unknown option (already reported by the option reader). The
       // option line that the recovery stops at is passed over as well.
