@@ -14,7 +14,7 @@ cmake_minimum_required(VERSION 3.20)
 # are peers and include nothing of each other.
 set(layers
   "base"              # run context, diagnostics, memory check, parallel parts
-  "model"             # the model's records
+  "model datafile"    # the model's records; the data file read back
   "input"             # lines, tokens, keywords, options, numbers, properties
   "units grid"        # unit factors; the grid and zones
   "blocks"            # the keyword dispatch and one reader per keyword block
@@ -25,8 +25,9 @@ set(layers
   "driver"            # the stage loop, main, informational options
   "report"            # run summaries, messages, boundary kinds; the model
                       # report's page and program
-  "preview checker editors"  # the front ends: the model preview, the check
-                             # program, the editor files
+  "preview checker editors diff"  # the front ends: the model preview, the
+                                  # check program, the editor files, the
+                                  # model diff
 )
 
 if(NOT SRC OR NOT IS_DIRECTORY "${SRC}")

@@ -1,0 +1,40 @@
+#include "datafile/text.h"
+
+#include <cstring>
+
+#include "base/parallel.h"
+
+namespace dr::datafile {
+
+line_index::line_index(std::string_view text) : text_(text) {
+  // Parts of the text cut anywhere; a line belongs to the part its first
+  // byte is in, so each part lists the lines that begin after its own
+  // newlines.
+  const std::size_t n = text.size();
+  const unsigned parts = part_count(n, std::size_t{1} << 22);
+  std::vector<std::vector<std::size_t>> found(parts);
+  run_parts(n, parts, [&](unsigned p, std::size_t begin, std::size_t end) {
+    std::vector<std::size_t>& out = found[p];
+    out.reserve((end - begin) / 40 + 1);
+    const char* base = text.data();
+    const char* at = base + begin;
+    const char* stop = base + end;
+    while (at < stop) {
+      const void* nl = std::memchr(at, '\n', static_cast<std::size_t>(stop - at));
+      if (nl == nullptr) break;
+      const char* next = static_cast<const char*>(nl) + 1;
+      out.push_back(static_cast<std::size_t>(next - base));
+      at = next;
+    }
+  });
+  std::size_t total = 1;
+  for (const auto& f : found) total += f.size();
+  starts_.reserve(total + 1);
+  starts_.push_back(0);
+  for (const auto& f : found) starts_.insert(starts_.end(), f.begin(), f.end());
+  // The end of the last line: a text that does not end with a newline has
+  // one more line.
+  if (starts_.back() != n) starts_.push_back(n);
+}
+
+}  // namespace dr::datafile
