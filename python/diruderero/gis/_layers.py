@@ -276,9 +276,11 @@ def read_raster(path: PathLike, model_crs: Optional[pyproj.CRS], *, band: int = 
     if (crs is not None and model_crs is not None and crs != model_crs) or \
             gt[2] != 0 or gt[4] != 0 or gt[5] > 0:
         try:
-            ds = gdal.Warp("", ds, format="MEM", dstSRS=model_crs.to_wkt() if model_crs else None,
-                           resampleAlg=resampling, srcBands=[band], dstBands=[1],
-                           dstNodata=float("nan"), outputType=gdal.GDT_Float64)
+            one = gdal.Translate("", ds, format="MEM", bandList=[band],
+                                 outputType=gdal.GDT_Float64)
+            ds = gdal.Warp("", one, format="MEM",
+                           dstSRS=model_crs.to_wkt() if model_crs else None,
+                           resampleAlg=resampling, dstNodata=float("nan"))
         except RuntimeError as e:
             raise GisError(f"{name}: cannot be warped into the model's reference system "
                            f"({_reason(e)})") from None
