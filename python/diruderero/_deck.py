@@ -3,11 +3,15 @@
 from __future__ import annotations
 
 import math
+import numbers
 import os
+import re
 from dataclasses import dataclass
 from typing import Dict, List, Optional, Sequence, Tuple, Union
 
 import numpy as np
+
+from . import _core
 
 Zone = Sequence[float]
 """A zone: six numbers x1 y1 z1 x2 y2 z2 (the second corner not below the first)."""
@@ -30,9 +34,10 @@ def linear(axis: str, value1: float, coordinate1: float, value2: float,
            coordinate2: float) -> Linear:
     """A linear definition: `linear("x", 30, 0, 25, 2000)` is 30 at x = 0
     and 25 at x = 2000."""
-    if axis.lower() not in ("x", "y", "z"):
+    if not isinstance(axis, str) or axis.lower() not in ("x", "y", "z"):
         raise ValueError(f"the axis of a linear definition is x, y or z, not {axis!r}")
-    return Linear(axis.lower(), value1, coordinate1, value2, coordinate2)
+    return Linear(axis.lower(), _real("value1", value1), _real("coordinate1", coordinate1),
+                  _real("value2", value2), _real("coordinate2", coordinate2))
 
 
 @dataclass(frozen=True)
@@ -47,9 +52,10 @@ class Uniform:
 def uniform(first: float, last: float, count: int) -> Uniform:
     """Evenly spaced nodes for Deck.grid: `uniform(0, 2000, 11)` is a node
     every 200 units."""
+    count = _integer("count", count)
     if count < 2:
         raise ValueError("a uniform axis has at least two nodes")
-    return Uniform(first, last, int(count))
+    return Uniform(_real("first", first), _real("last", last), count)
 
 
 Value = Union[float, int, Linear, np.ndarray, Sequence[float]]
@@ -61,11 +67,83 @@ shape (nz, ny, nx) of the zone's nodes is in that order."""
 FILE_THRESHOLD = 2000
 
 
-def _number(v: float) -> str:
-    """The shortest text that reads back to the same double."""
+# What a string that becomes deck text may not hold: each would make the
+# reader see other lines or other values than the one given.
+_NOT_IN_TEXT = (
+    ("\n", "a newline would start a new input line"),
+    ("\r", "a carriage return would end the input line"),
+    (";", "a semicolon would start a new input line"),
+    ("#", "a '#' would start a comment"),
+    ("\\", "a backslash would join the next line or drop the character after it"),
+    ("\0", "a NUL character would end the input line"),
+)
+
+
+def _text(name: str, value: object) -> str:
+    """A string argument that becomes deck text where a value stands."""
+    if not isinstance(value, str):
+        raise ValueError(f"{name} must be a str, not {value!r}")
+    for bad, why in _NOT_IN_TEXT:
+        if bad in value:
+            raise ValueError(f"{name}: {why}: {value!r}")
+    return value
+
+
+_WORD = re.compile(r"[A-Za-z_][A-Za-z0-9_]*\Z")
+
+
+def _word(name: str, value: object) -> str:
+    """An option name or axis: one word of letters, digits and underscores."""
+    if not isinstance(value, str) or not _WORD.match(value):
+        raise ValueError(f"{name} must be one word of letters, digits and '_', not {value!r}")
+    return value
+
+
+def _real(name: str, v: object) -> float:
+    """A number argument (a bool or a str is refused)."""
+    if isinstance(v, (bool, np.bool_)) or not isinstance(v, numbers.Real):
+        raise ValueError(f"{name} must be a number, not {v!r}")
     f = float(v)
     if not math.isfinite(f):
-        raise ValueError(f"a deck value must be finite, not {v!r}")
+        raise ValueError(f"{name}: a deck value must be finite, not {v!r}")
+    return f
+
+
+def _integer(name: str, v: object) -> int:
+    """A whole-number argument: an int (not a bool, not a float)."""
+    if isinstance(v, (bool, np.bool_)) or not isinstance(v, (int, np.integer)):
+        raise ValueError(f"{name} must be an integer, not {v!r}")
+    return int(v)
+
+
+def _values(name: str, value: object, switch: bool = False) -> np.ndarray:
+    """An array argument of numbers (of 0/1 or bools too where `switch`)."""
+    array = np.asarray(value)
+    kinds = "iufb" if switch else "iuf"
+    if array.dtype.kind not in kinds:
+        raise ValueError(f"{name} must hold numbers, not {value!r}")
+    array = array.astype(float)
+    if not np.isfinite(array).all():
+        raise ValueError(f"{name}: a deck value must be finite, not {value!r}")
+    return array
+
+
+def _check_value(name: str, value: object, switch: bool = False) -> object:
+    """A property value checked where it is given: a number, a Linear or an
+    array; a bool only for a switch (active, mask, print_flag)."""
+    if isinstance(value, Linear):
+        return value
+    if _is_array(value):
+        return _values(name, value, switch)
+    if switch and isinstance(value, (bool, np.bool_)):
+        return int(value)
+    _real(name, value)
+    return value
+
+
+def _number(v: float, name: str = "value") -> str:
+    """The shortest text that reads back to the same double."""
+    f = _real(name, v)
     if f == int(f) and abs(f) < 1e15:
         return str(int(f))
     return repr(f)
@@ -86,10 +164,9 @@ def _numbers(values: np.ndarray, per_line: int = 8) -> List[str]:
 
 
 def _zone(zone: Zone) -> str:
-    z = [float(v) for v in zone]
-    if len(z) != 6:
-        raise ValueError(f"a zone is six numbers x1 y1 z1 x2 y2 z2, not {zone!r}")
-    return " ".join(_number(v) for v in z)
+    if isinstance(zone, (str, bytes)) or not _is_array(zone) or len(zone) != 6:
+        raise ValueError(f"zone: a zone is six numbers x1 y1 z1 x2 y2 z2, not {zone!r}")
+    return " ".join(_number(v, "zone") for v in zone)
 
 
 def _is_array(value: object) -> bool:
@@ -130,21 +207,34 @@ class _Writer:
             self.add(f"{indent}-{option:<28} {_number(value)}")  # type: ignore[arg-type]
 
 
-def _no_semicolon(text: str) -> None:
-    if ";" in text:
-        raise ValueError(f"a semicolon would start a new input line: {text!r}")
+def _description(name: str, text: object, number: Optional[int]) -> str:
+    """The description after a WELL or RIVER keyword (and its number)."""
+    text = _text(name, text)
+    if number is None and text.lstrip()[:1] in tuple("0123456789+-."):
+        raise ValueError(f"{name}: without a number, a description that begins with "
+                         f"{text.lstrip()[:1]!r} would be read as the number: {text!r}")
+    return text
 
 
-def _time(value: Union[float, str]) -> str:
+def _time(value: Union[float, str], name: str = "time") -> str:
     """A time: a number (the UNITS time unit) or text with its unit word
     ("12 hours", "5 steps")."""
     if isinstance(value, str):
-        return value
-    return _number(value)
+        return _text(name, value)
+    return _number(value, name)
 
 
-def _switch(on: bool) -> str:
+def _switch(on: bool, name: str = "on") -> str:
+    if not isinstance(on, (bool, np.bool_)):
+        raise ValueError(f"{name} must be True or False, not {on!r}")
     return "true" if on else "false"
+
+
+def _prefix(prefix: object) -> str:
+    """The prefix of a deck's files, one word that stays one on its line."""
+    if not isinstance(prefix, str) or not prefix or prefix.split() != [prefix]:
+        raise ValueError(f"a prefix is one word without blanks, not {prefix!r}")
+    return _text("prefix", prefix)
 
 
 # The comment written above each block.
@@ -208,11 +298,21 @@ class Deck:
             body.append(("header", header))
         return body
 
+    # The options whose values are switches (0/1, or bools), and the
+    # argument name of each option where it is not the option's in lower case.
+    _SWITCHES = {"mask", "active", "print"}
+    _ARGUMENTS = {"print": "print_flag"}
+
     @staticmethod
-    def _options(body: List[Tuple[str, object]], options: Dict[str, object]) -> None:
+    def _properties(options: Dict[str, object]) -> List[Tuple[str, object]]:
+        """The given options as property entries, each value checked."""
+        out: List[Tuple[str, object]] = []
         for name, value in options.items():
             if value is not None:
-                body.append(("property", (name, value)))
+                argument = Deck._ARGUMENTS.get(name, name.lower())
+                value = _check_value(argument, value, name in Deck._SWITCHES)
+                out.append(("property", (name, value)))
+        return out
 
     def next_period(self) -> "Deck":
         """Ends the current simulation period and starts the next one; it
@@ -221,11 +321,19 @@ class Deck:
         return self
 
     def title(self, text: str) -> "Deck":
-        """TITLE: the model's title, one or more lines."""
-        if ";" in text:
-            raise ValueError("a semicolon in the title would start a new input line")
+        """TITLE: the model's title, one or more lines (a line may not
+        begin with a keyword, which would end the block)."""
+        if not isinstance(text, str):
+            raise ValueError(f"text must be a str, not {text!r}")
+        lines = text.splitlines() or [""]
+        for line in lines:
+            _text("text", line)
+            first = re.split(r"[\s,]+", line.strip())[0].lower()
+            if first in _core.keywords:
+                raise ValueError(f"text: a title line beginning with {first!r} would be read "
+                                 f"as that keyword: {line!r}")
         body = self._block("TITLE")
-        for line in text.splitlines() or [""]:
+        for line in lines:
             body.append(("text", " " + line))
         return self
 
@@ -235,8 +343,9 @@ class Deck:
         specific_storage, dispersivity, leaky_hydraulic_conductivity,
         leaky_thickness, flux, well_diameter, well_flow_rate, river_bed_k,
         river_bed_thickness."""
+        checked = [(_word("unit option", name), _text(name, word)) for name, word in units.items()]
         body = self._block("UNITS")
-        for name, word in units.items():
+        for name, word in checked:
             body.append(("raw", f"-{name:<28} {word}"))
         return self
 
@@ -249,15 +358,19 @@ class Deck:
         count) or the ascending coordinates (an axis left out has the two
         nodes 0 and 1); chemistry_dimensions names the axes of chemistry
         ("xy"); print_orientation is "xy" or "xz"."""
+        if chemistry_dimensions is not None:
+            _text("chemistry_dimensions", chemistry_dimensions)
+        if print_orientation is not None:
+            _text("print_orientation", print_orientation)
+        axes = [(axis, nodes if isinstance(nodes, Uniform) else _values(axis, nodes))
+                for axis, nodes in (("x", x), ("y", y), ("z", z)) if nodes is not None]
         body = self._block("GRID")
-        for axis, nodes in (("x", x), ("y", y), ("z", z)):
-            if nodes is None:
-                continue
+        for axis, nodes in axes:
             if isinstance(nodes, Uniform):
                 body.append(("raw", f"-uniform {axis} {_number(nodes.first)} "
                                     f"{_number(nodes.last)} {nodes.count}"))
             else:
-                lines = _numbers_plain(np.asarray(nodes, dtype=float))
+                lines = _numbers_plain(nodes)
                 body.append(("raw", f"-nonuniform {axis} {lines[0]}"))
                 for line in lines[1:]:
                     body.append(("raw", f"    {line}"))
@@ -276,13 +389,15 @@ class Deck:
               mask: Optional[Value] = None) -> "Deck":
         """MEDIA: one definition, the properties of the elements whose
         centres lie in the zone (arrays: one value per element of the zone)."""
-        body = self._block("MEDIA")
-        body.append(("zone", zone))
-        self._options(body, {"mask": mask, "active": active, "Kx": kx, "Ky": ky, "Kz": kz,
+        properties = self._properties({"mask": mask, "active": active, "Kx": kx, "Ky": ky, "Kz": kz,
                              "porosity": porosity, "specific_storage": specific_storage,
                              "longitudinal_dispersivity": longitudinal_dispersivity,
                              "horizontal_dispersivity": horizontal_dispersivity,
                              "vertical_dispersivity": vertical_dispersivity})
+        _zone(zone)
+        body = self._block("MEDIA")
+        body.append(("zone", zone))
+        body.extend(properties)
         return self
 
     def head_ic(self, zone: Optional[Zone] = None, *, head: Optional[Value] = None,
@@ -290,14 +405,15 @@ class Deck:
                 mask: Optional[Value] = None) -> "Deck":
         """HEAD_IC: initial heads of the nodes of a zone, or a water table
         (one head per column of nodes, an (ny, nx) array)."""
-        body = self._block("HEAD_IC")
         if water_table is not None:
-            body.append(("water_table", np.asarray(water_table, dtype=float)))
+            entries = [("water_table", _values("water_table", water_table))]
         else:
             if zone is None:
                 raise ValueError("head_ic needs a zone or a water table")
-            body.append(("zone", zone))
-            self._options(body, {"mask": mask, "head": head})
+            properties = self._properties({"mask": mask, "head": head})
+            _zone(zone)
+            entries = [("zone", zone)] + properties
+        self._block("HEAD_IC").extend(entries)
         return self
 
     def chemistry_ic(self, zone: Zone, *, solution: Optional[Value] = None,
@@ -307,12 +423,14 @@ class Deck:
                      kinetics: Optional[Value] = None, mask: Optional[Value] = None) -> "Deck":
         """CHEMISTRY_IC: the chemistry definition numbers the zone's nodes
         start with (a linear definition gives a mixture)."""
-        body = self._block("CHEMISTRY_IC")
-        body.append(("zone", zone))
-        self._options(body, {"mask": mask, "solution": solution,
+        properties = self._properties({"mask": mask, "solution": solution,
                              "equilibrium_phases": equilibrium_phases, "exchange": exchange,
                              "surface": surface, "gas_phase": gas_phase,
                              "solid_solutions": solid_solutions, "kinetics": kinetics})
+        _zone(zone)
+        body = self._block("CHEMISTRY_IC")
+        body.append(("zone", zone))
+        body.extend(properties)
         return self
 
     def specified_value_bc(self, zone: Zone, *, head: Optional[Value] = None,
@@ -321,10 +439,12 @@ class Deck:
                            mask: Optional[Value] = None) -> "Deck":
         """SPECIFIED_VALUE_BC: specified heads at the zone's nodes, with a
         fixed or an associated boundary solution."""
+        properties = self._properties({"mask": mask, "head": head, "fixed_solution": fixed_solution,
+                             "associated_solution": associated_solution})
+        _zone(zone)
         body = self._block("SPECIFIED_VALUE_BC")
         body.append(("zone", zone))
-        self._options(body, {"mask": mask, "head": head, "fixed_solution": fixed_solution,
-                             "associated_solution": associated_solution})
+        body.extend(properties)
         return self
 
     def flux_bc(self, zone: Zone, *, flux: Optional[Value] = None,
@@ -332,12 +452,16 @@ class Deck:
                 mask: Optional[Value] = None) -> "Deck":
         """FLUX_BC: a specified flux through one face ("x", "y" or "z"; a
         plane zone gives its own) of the zone's nodes."""
+        if face is not None:
+            _text("face", face)
+        properties = self._properties({"mask": mask, "flux": flux,
+                             "associated_solution": associated_solution})
+        _zone(zone)
         body = self._block("FLUX_BC")
         body.append(("zone", zone))
         if face is not None:
             body.append(("raw", f"-face {face}"))
-        self._options(body, {"mask": mask, "flux": flux,
-                             "associated_solution": associated_solution})
+        body.extend(properties)
         return self
 
     def leaky_bc(self, zone: Zone, *, head: Optional[Value] = None,
@@ -347,14 +471,18 @@ class Deck:
                  mask: Optional[Value] = None) -> "Deck":
         """LEAKY_BC: a head outside a leaky layer of given conductivity and
         thickness on one face of the zone's nodes."""
+        if face is not None:
+            _text("face", face)
+        properties = self._properties({"mask": mask, "head": head,
+                             "hydraulic_conductivity": hydraulic_conductivity,
+                             "thickness": thickness,
+                             "associated_solution": associated_solution})
+        _zone(zone)
         body = self._block("LEAKY_BC")
         body.append(("zone", zone))
         if face is not None:
             body.append(("raw", f"-face {face}"))
-        self._options(body, {"mask": mask, "head": head,
-                             "hydraulic_conductivity": hydraulic_conductivity,
-                             "thickness": thickness,
-                             "associated_solution": associated_solution})
+        body.extend(properties)
         return self
 
     def river(self, points: Union[np.ndarray, Sequence[Sequence[float]]],
@@ -369,33 +497,50 @@ class Deck:
         """RIVER: a polyline of points (an (n, 2) array of x, y). width,
         bed_k, bed_thickness, depth and solution are one number for every
         point (written as defaults) or one per point; head and bottom are
-        one per point, None (or NaN) where not given (heads are needed at the
-        first and last point and interpolated between)."""
-        _no_semicolon(description)
-        pts = np.asarray(points, dtype=float).reshape(-1, 2)
-        header = "RIVER" + (f" {number}" if number is not None else "") + \
-            (f" {description}" if description else "")
-        body = self._block("RIVER", header)
+        one per point, None (or NaN) where not given. In the first period
+        heads are needed at the first and last point, and a point given
+        None gets a head interpolated along the river between the nearest
+        points with one. In a later period (a river of the first period,
+        given by its number, its points found by their x and y) only the
+        points with a head change: a point given None keeps the head it had
+        in the period before, and nothing is interpolated."""
+        if number is not None:
+            number = _integer("number", number)
+        description = _description("description", description, number)
+        pts = _values("points", points).reshape(-1, 2)
+        lines = []
         per_point = {}
         for option, value in (("default_width", width), ("default_bed_k", bed_k),
                               ("default_bed_thickness", bed_thickness),
                               ("default_depth", depth), ("default_solution", solution)):
             if value is None:
                 continue
+            name = option[len("default_"):]
+            check = _integer if name == "solution" else _real
             if _is_array(value):
-                per_point[option[len("default_"):]] = list(value)  # type: ignore[arg-type]
+                per_point[name] = [check(name, v) for v in value]  # type: ignore[union-attr]
             else:
-                body.append(("raw", f"-{option:<24} {_number(value)}"))  # type: ignore
-        if head is not None:
-            per_point["head"] = list(head) if _is_array(head) else [head] * len(pts)  # type: ignore
-        if bottom is not None:
-            per_point["bottom"] = list(bottom)
+                lines.append(f"-{option:<24} {_number(check(name, value))}")
+        for name, values in (("head", head), ("bottom", bottom)):
+            if values is None:
+                continue
+            if not _is_array(values):
+                values = [values] * len(pts)
+            per_point[name] = [None if v is None or (isinstance(v, float) and math.isnan(v))
+                               else _real(name, v) for v in values]  # type: ignore
+        for name, values in per_point.items():
+            if len(values) != len(pts):
+                raise ValueError(f"{name}: one value a point ({len(pts)}), not {len(values)}")
         for i, (x, y) in enumerate(pts):
-            body.append(("raw", f"{_number(x)} {_number(y)}"))
+            lines.append(f"{_number(x)} {_number(y)}")
             for option, values in per_point.items():
                 v = values[i]
-                if v is not None and not (isinstance(v, float) and math.isnan(v)):
-                    body.append(("raw", f"    -{option:<20} {_number(v)}"))
+                if v is not None:
+                    lines.append(f"    -{option:<20} {_number(v)}")
+        header = "RIVER" + (f" {number}" if number is not None else "") + \
+            (f" {description}" if description else "")
+        body = self._block("RIVER", header)
+        body.extend(("raw", line) for line in lines)
         return self
 
     def well(self, number: Optional[int] = None, x: Optional[float] = None,
@@ -410,26 +555,32 @@ class Deck:
         elevations or as depths below lsd, a pumping or an injection rate
         (positive numbers) and the solution it injects. In a later period
         give the number and the new rate or solution only."""
-        _no_semicolon(description)
+        if number is not None:
+            number = _integer("number", number)
+        description = _description("description", description, number)
+        lines = []
+        if x is not None and y is not None:
+            lines.append(f"{_number(x, 'x')} {_number(y, 'y')}")
+        for option, value in (("diameter", diameter), ("radius", radius), ("lsd", lsd)):
+            if value is not None:
+                lines.append(f"-{option:<14} {_number(value, option)}")
+        for option, name, intervals in (("elevation", "elevations", elevations),
+                                        ("depths", "depths", depths)):
+            for a, b in intervals or ():
+                lines.append(f"-{option:<14} {_number(a, name)} {_number(b, name)}")
+        if pumping is not None:
+            lines.append(f"-{'pumping_rate':<14} {_number(pumping, 'pumping')}")
+        if injection is not None:
+            lines.append(f"-{'injection_rate':<14} {_number(injection, 'injection')}")
+        if solution is not None:
+            lines.append(f"-{'solution':<14} {_integer('solution', solution)}")
+        if _switch(allocate_by_pressure_and_mobility,
+                   "allocate_by_pressure_and_mobility") == "true":
+            lines.append("-allocate_by_pressure_and_mobility")
         header = "WELL" + (f" {number}" if number is not None else "") + \
             (f" {description}" if description else "")
         body = self._block("WELL", header)
-        if x is not None and y is not None:
-            body.append(("raw", f"{_number(x)} {_number(y)}"))
-        for option, value in (("diameter", diameter), ("radius", radius), ("lsd", lsd)):
-            if value is not None:
-                body.append(("raw", f"-{option:<14} {_number(value)}"))
-        for option, intervals in (("elevation", elevations), ("depths", depths)):
-            for a, b in intervals or ():
-                body.append(("raw", f"-{option:<14} {_number(a)} {_number(b)}"))
-        if pumping is not None:
-            body.append(("raw", f"-{'pumping_rate':<14} {_number(pumping)}"))
-        if injection is not None:
-            body.append(("raw", f"-{'injection_rate':<14} {_number(injection)}"))
-        if solution is not None:
-            body.append(("raw", f"-{'solution':<14} {int(solution)}"))
-        if allocate_by_pressure_and_mobility:
-            body.append(("raw", "-allocate_by_pressure_and_mobility"))
+        body.extend(("raw", line) for line in lines)
         return self
 
     def free_surface(self, on: bool = True) -> "Deck":
@@ -448,25 +599,24 @@ class Deck:
                     maximum_time_step: Optional[float] = None,
                     head_change_limit: Optional[float] = None) -> "Deck":
         """STEADY_FLOW: steady-state flow, with its tolerances and limits."""
-        body = self._block("STEADY_FLOW", f"STEADY_FLOW {_switch(on)}")
-        for option, value in (("head_tolerance", head_tolerance),
-                              ("flow_balance_tolerance", flow_balance_tolerance),
-                              ("minimum_time_step", minimum_time_step),
-                              ("maximum_time_step", maximum_time_step),
-                              ("head_change_limit", head_change_limit)):
-            if value is not None:
-                body.append(("raw", f"-{option:<24} {_number(value)}"))
+        header = f"STEADY_FLOW {_switch(on)}"
+        lines = [f"-{option:<24} {_number(value, option)}" for option, value in (
+            ("head_tolerance", head_tolerance), ("flow_balance_tolerance", flow_balance_tolerance),
+            ("minimum_time_step", minimum_time_step), ("maximum_time_step", maximum_time_step),
+            ("head_change_limit", head_change_limit)) if value is not None]
+        body = self._block("STEADY_FLOW", header)
+        body.extend(("raw", line) for line in lines)
         return self
 
     def fluid(self, *, compressibility: Optional[float] = None,
               density: Optional[float] = None, viscosity: Optional[float] = None,
               diffusivity: Optional[float] = None) -> "Deck":
         """FLUID_PROPERTIES, in SI units (1/Pa, kg/m^3, Pa-s, m^2/s)."""
+        lines = [f"-{option:<16} {_number(value, option)}" for option, value in (
+            ("compressibility", compressibility), ("density", density),
+            ("viscosity", viscosity), ("diffusivity", diffusivity)) if value is not None]
         body = self._block("FLUID_PROPERTIES")
-        for option, value in (("compressibility", compressibility), ("density", density),
-                              ("viscosity", viscosity), ("diffusivity", diffusivity)):
-            if value is not None:
-                body.append(("raw", f"-{option:<16} {_number(value)}"))
+        body.extend(("raw", line) for line in lines)
         return self
 
     def solver(self, kind: Optional[str] = None, *, tolerance: Optional[float] = None,
@@ -476,28 +626,32 @@ class Deck:
                time_differencing: Optional[float] = None,
                cross_dispersion: Optional[bool] = None) -> "Deck":
         """SOLUTION_METHOD: kind "iterative" or "direct", and its settings."""
-        body = self._block("SOLUTION_METHOD")
+        lines = []
         if kind is not None:
             if kind not in ("iterative", "direct"):
                 raise ValueError(f"the solver is 'iterative' or 'direct', not {kind!r}")
-            body.append(("raw", f"-{kind}_solver"))
-        for option, value in (("tolerance", tolerance), ("save_directions", save_directions),
-                              ("maximum_iterations", maximum_iterations),
-                              ("space_differencing", space_differencing),
-                              ("time_differencing", time_differencing)):
+            lines.append(f"-{kind}_solver")
+        for option, value, check in (
+                ("tolerance", tolerance, _real), ("save_directions", save_directions, _integer),
+                ("maximum_iterations", maximum_iterations, _integer),
+                ("space_differencing", space_differencing, _real),
+                ("time_differencing", time_differencing, _real)):
             if value is not None:
-                body.append(("raw", f"-{option:<20} {_number(value)}"))
+                lines.append(f"-{option:<20} {_number(check(option, value), option)}")
         if cross_dispersion is not None:
-            body.append(("raw", f"-{'cross_dispersion':<20} {_switch(cross_dispersion)}"))
+            lines.append(f"-{'cross_dispersion':<20} "
+                         f"{_switch(cross_dispersion, 'cross_dispersion')}")
+        body = self._block("SOLUTION_METHOD")
+        body.extend(("raw", line) for line in lines)
         return self
 
     def time_control(self, step: Union[float, str], end: Union[float, str]) -> "Deck":
         """TIME_CONTROL: the time step and the end of the period, numbers
         in the UNITS time unit or text with a unit word ("12 hours");
         needed in every period."""
+        lines = [f"-time_step   {_time(step, 'step')}", f"-time_end    {_time(end, 'end')}"]
         body = self._block("TIME_CONTROL")
-        body.append(("raw", f"-time_step   {_time(step)}"))
-        body.append(("raw", f"-time_end    {_time(end)}"))
+        body.extend(("raw", line) for line in lines)
         return self
 
     def print_frequency(self, **frequencies: Union[float, str, bool]) -> "Deck":
@@ -505,19 +659,23 @@ class Deck:
         wells, xyz_chemistry, bc_flow_rates, ...): a number (a time in the
         UNITS time unit) or text ("10 days", "5 steps"); the switches bc,
         save_final_heads and echo_input take True or False."""
-        body = self._block("PRINT_FREQUENCY")
+        lines = []
         for name, value in frequencies.items():
-            text = _switch(value) if isinstance(value, bool) else _time(value)
-            body.append(("raw", f"-{name:<20} {text}"))
+            _word("print_frequency option", name)
+            text = _switch(value) if isinstance(value, (bool, np.bool_)) else _time(value, name)
+            lines.append(f"-{name:<20} {text}")
+        body = self._block("PRINT_FREQUENCY")
+        body.extend(("raw", line) for line in lines)
         return self
 
     def print_initial(self, **switches: bool) -> "Deck":
         """PRINT_INITIAL: switches by option name (media_properties, heads,
         boundary_conditions, fluid_properties, solution_method, wells,
         components, xyz_chemistry, ...)."""
+        lines = [f"-{_word('print_initial option', name):<20} {_switch(on, name)}"
+                 for name, on in switches.items()]
         body = self._block("PRINT_INITIAL")
-        for name, on in switches.items():
-            body.append(("raw", f"-{name:<20} {_switch(on)}"))
+        body.extend(("raw", line) for line in lines)
         return self
 
     def print_locations(self, zone: Optional[Zone] = None, *, print_flag: Optional[Value] = None,
@@ -529,20 +687,22 @@ class Deck:
         whose nodes print where print_flag is 1 and not where it is 0."""
         if output not in ("xyz_chemistry", "chemistry"):
             raise ValueError(f"output is 'xyz_chemistry' or 'chemistry', not {output!r}")
-        body = self._block("PRINT_LOCATIONS")
-        body.append(("raw", f"-{output}"))
-        for axis, n in (sample_grid or {}).items():
-            body.append(("raw", f"-sample_grid {axis} {int(n)}"))
+        samples = [f"-sample_grid {_word('sample_grid axis', axis)} {_integer(axis, n)}"
+                   for axis, n in (sample_grid or {}).items()]
+        entries: List[Tuple[str, object]] = [("raw", f"-{output}")]
+        entries += [("raw", line) for line in samples]
         if zone is not None:
-            body.append(("zone", zone))
-            self._options(body, {"mask": mask, "print": print_flag})
+            properties = self._properties({"mask": mask, "print": print_flag})
+            _zone(zone)
+            entries += [("zone", zone)] + properties
+        self._block("PRINT_LOCATIONS").extend(entries)
         return self
 
     # -----------------------------------------------------------------
     def text(self, prefix: str = "deck") -> Tuple[str, Dict[str, str]]:
         """The data file's text and the property files (name: text) that
         write() would write."""
-        w = _Writer(prefix)
+        w = _Writer(_prefix(prefix))
         w.add(f"# {prefix}.trans.dat, written by the diruderero Python module (Deck.write).")
         w.add("# Lines starting with # are comments, and each period ends with END.")
         for p, blocks in enumerate(self.periods):
@@ -587,14 +747,13 @@ class Deck:
     def write(self, directory: Union[str, "os.PathLike[str]"], prefix: str) -> List[str]:
         """Writes PREFIX.trans.dat and its property files into `directory`
         (made when missing); returns the paths written."""
-        if not prefix or prefix.split() != [prefix]:
-            raise ValueError(f"a prefix is one word without blanks, not {prefix!r}")
-        text, files = self.text(prefix)
+        text, files = self.text(_prefix(prefix))
         os.makedirs(directory, exist_ok=True)
         written = []
         for name, content in [(f"{prefix}.trans.dat", text)] + list(files.items()):
             path = os.path.join(os.fspath(directory), name)
-            with open(path, "w", encoding="utf-8") as f:
+            # Text loaded from a deck keeps its bytes (surrogateescape).
+            with open(path, "w", encoding="utf-8", errors="surrogateescape") as f:
                 f.write(content)
             written.append(path)
         return written

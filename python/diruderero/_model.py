@@ -37,11 +37,31 @@ def _in_directory(directory: Optional[PathLike]) -> Iterator[None]:
         os.close(previous)
 
 
+_DATA_FILE_SUFFIX = ".trans.dat"
+
+
+def _split_prefix(prefix: PathLike,
+                  directory: Optional[PathLike]) -> Tuple[str, Optional[PathLike]]:
+    """The prefix and directory of a deck named as diruderero-check takes
+    it: PREFIX, DIR/PREFIX, PREFIX.trans.dat or DIR/PREFIX.trans.dat (DIR
+    taken relative to `directory` when both are given)."""
+    if isinstance(prefix, os.PathLike):
+        prefix = os.fspath(prefix)
+    if not isinstance(prefix, str):
+        raise ValueError(f"a prefix is one word without blanks, not {prefix!r}")
+    head, tail = os.path.split(prefix)
+    if tail.endswith(_DATA_FILE_SUFFIX) and len(tail) > len(_DATA_FILE_SUFFIX):
+        tail = tail[:-len(_DATA_FILE_SUFFIX)]
+    if head:
+        directory = os.path.join(os.fspath(directory), head) if directory is not None else head
+    return tail, directory
+
+
 def _check_prefix(prefix: str, directory: Optional[PathLike]) -> str:
     """The data file of `prefix`; FileNotFoundError when it does not exist."""
     if not isinstance(prefix, str) or not prefix or prefix.split() != [prefix]:
         raise ValueError(f"a prefix is one word without blanks, not {prefix!r}")
-    name = prefix + ".trans.dat"
+    name = prefix + _DATA_FILE_SUFFIX
     path = os.path.join(os.fspath(directory), name) if directory is not None else name
     if not os.path.isfile(path):
         raise FileNotFoundError(errno.ENOENT, "No flow and transport data file", path)
@@ -57,8 +77,11 @@ def _check_database(database: Optional[str]) -> None:
 class Diagnostic:
     """One error or warning of a run, as the program reports it.
 
-    severity: "error" or "warning"; counted: the message is one of the
-    input errors the run counts; message: the text after "ERROR: " or
+    severity: "error" or "warning"; counted: the error is one of the input
+    errors the run counts, which end the run with status 1 at the end of
+    the stage (read, accumulate, check) that found them; an error that is
+    not counted, and a counted error of the write stage, leave the status
+    0 (Model.ok and RunResult.ok are False all the same); message: the text after "ERROR: " or
     "WARNING: "; stage: "start", "read", "accumulate", "check", "write" or
     "end"; file and line: where it comes from (the 1-based line where the
     input line that caused it begins; None when it belongs to no line,
@@ -194,7 +217,11 @@ class Period:
 
     time_step and time_end are in the UNITS time unit (time_step_unit and
     time_end_unit: the unit word given with them, empty when none); specified, flux and leaky hold the
-    boundary values of the period; well_rates and well_solutions map each
+    boundary values of the period, every face slot of each kind: flux and
+    leaky also list the faces of nodes whose boundary type is specified
+    (bc_type 8), which the specified value takes, so their lengths can be
+    more than the numbers of flux and leaky faces of Kalvo.tmp (READ1, and
+    diruderero-check --summary), which leave those out; well_rates and well_solutions map each
     well number to its rate (well_flow_rate units, negative when pumping,
     positive when injecting, NaN when never given) and injected solution
     (-1 for none); river_heads and river_solutions map each river number to
@@ -292,8 +319,11 @@ class RiverPiece:
 class Model:
     """What the program made of a deck: load() returns one.
 
-    ok is True when every period read, accumulated and checked without an
-    error; diagnostics lists every error and warning. Every value is in the
+    status is the program's exit status for the deck (0 for a clean run, 1
+    when counted errors stopped it); ok is True when the status is 0 and no
+    error was reported, counted or not (as diruderero-check exits 0): an
+    error that is not counted leaves the status 0 and makes ok False.
+    diagnostics lists every error and warning. Every value is in the
     user's units, as the UNITS block gives them (grid.units), not in the SI
     units of Kalvo.tmp.
 
@@ -313,6 +343,11 @@ class Model:
 
     periods, wells, rivers and river_pieces hold the rest. When the first
     period has errors, grid and the arrays are None and the lists empty.
+
+    Text (the title, descriptions, messages, the console) keeps every byte
+    of the deck: bytes that are not UTF-8 are lone surrogates, as in file
+    names ("surrogateescape"); text.encode("utf-8", "surrogateescape")
+    gives the deck's bytes back.
     """
 
     grid: Optional[Grid]
@@ -414,15 +449,17 @@ class Model:
         with its element, node and boundary arrays), PATH_N.rivers.vtp,
         PATH_N.wells.vtp and PATH_N.well_nodes.vtp, and the ParaView
         collections PATH.pvd, PATH.rivers.pvd, PATH.wells.pvd and
-        PATH.well_nodes.pvd that give each period's file its end time. The
-        deck is read again from where it was loaded. Returns the names
-        written; raises RuntimeError when the deck has errors or a file
-        cannot be written.
+        PATH.well_nodes.pvd that give each period's file its end time;
+        PATH's directory is made when missing. The deck is read again from
+        where it was loaded. Returns the names written; raises RuntimeError
+        when the deck has errors or a file cannot be written.
         """
         out = os.path.abspath(os.fspath(path))
         _check_prefix(self.prefix, self.directory)
+        os.makedirs(os.path.dirname(out), exist_ok=True)
         with _in_directory(self.directory):
-            raw = _core.write_preview(self.prefix, self.database, out)
+            raw = _core.write_preview(os.fsencode(self.prefix), _encoded(self.database),
+                                      os.fsencode(out))
         if raw["status"] != 0:
             messages = "; ".join(d.message for d in _diagnostics(raw["diagnostics"])
                                  if d.severity == "error")
@@ -436,30 +473,39 @@ class Model:
                 f"errors={len(self.errors)} warnings={len(self.warnings)}>")
 
 
+def _encoded(database: Optional[str]) -> Optional[bytes]:
+    return os.fsencode(database) if database is not None else None
+
+
 def load(prefix: str, database: Optional[str] = None,
          directory: Optional[PathLike] = None) -> Model:
     """Reads, accumulates and checks every simulation period of the deck
     PREFIX.trans.dat exactly as the program does, and writes no file (no
     log, no Kalvo.tmp).
 
-    prefix: the deck's prefix; database: the database file (kalvo.dat by
-    default), read only to check that it exists, as the program does;
-    directory: the directory of the deck and the files it names (the
-    working directory by default).
+    prefix: the deck's prefix, or its path (DIR/PREFIX), or the data
+    file's name (PREFIX.trans.dat, DIR/PREFIX.trans.dat) as
+    diruderero-check takes it: DIR is then the deck's directory; database:
+    the database file (kalvo.dat by default), read only to check that it
+    exists, as the program does; directory: the directory of the deck and
+    the files it names (the working directory by default; DIR is taken
+    relative to it).
 
-    Errors in the deck never raise: they are in model.diagnostics, and
-    model.ok is False. A missing data file raises FileNotFoundError.
-    Values are in the user's units (the deck's UNITS block).
+    Errors in the deck never raise, whatever its bytes: they are in
+    model.diagnostics, and model.ok is False. A missing data file raises
+    FileNotFoundError. Values are in the user's units (the deck's UNITS
+    block).
 
     >>> model = load("confined", directory="examples/confined")
     >>> model.kx.shape, model.grid.shape
     ((2, 5, 10), (3, 6, 11))
     """
+    prefix, directory = _split_prefix(prefix, directory)
     _check_prefix(prefix, directory)
     _check_database(database)
     where = os.path.abspath(os.fspath(directory)) if directory is not None else os.getcwd()
     with _in_directory(directory):
-        raw = _core.load(prefix, database)
+        raw = _core.load(os.fsencode(prefix), _encoded(database))
     model = Model(raw, prefix, database, where)
     model.georeference = _georef.read(os.path.join(where, prefix + ".trans.dat"))
     return model
@@ -469,7 +515,8 @@ def load(prefix: str, database: Optional[str] = None,
 class RunResult:
     """The result of run(): the exit status (0 for a clean run), the
     console text (the program's standard error stream) and the
-    diagnostics."""
+    diagnostics. ok is True when the status is 0 and no error was
+    reported, as for Model.ok."""
 
     status: int
     console: str
@@ -477,7 +524,7 @@ class RunResult:
 
     @property
     def ok(self) -> bool:
-        return self.status == 0
+        return self.status == 0 and not any(d.severity == "error" for d in self.diagnostics)
 
 
 def run(prefix: str, database: Optional[str] = None,
@@ -485,11 +532,13 @@ def run(prefix: str, database: Optional[str] = None,
     """Runs the whole program on PREFIX.trans.dat, in-process, as
     `diruderero PREFIX [DATABASE]` run in `directory` (the working
     directory by default): PREFIX.log and Kalvo.tmp are written there, the
-    same files as the program writes. Returns a RunResult with the exit
-    status, the console text and the diagnostics. A missing data file
-    raises FileNotFoundError."""
+    same files as the program writes. prefix is taken as load() takes it
+    (DIR/PREFIX and PREFIX.trans.dat too). Returns a RunResult with the
+    exit status, the console text and the diagnostics, whatever the
+    deck's bytes. A missing data file raises FileNotFoundError."""
+    prefix, directory = _split_prefix(prefix, directory)
     _check_prefix(prefix, directory)
     _check_database(database)
     with _in_directory(directory):
-        raw = _core.run(prefix, database)
+        raw = _core.run(os.fsencode(prefix), _encoded(database))
     return RunResult(int(raw["status"]), raw["console"], _diagnostics(raw["diagnostics"]))

@@ -11,6 +11,10 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -22,6 +26,7 @@
 #include "base/diagnostics.h"
 #include "base/parallel.h"
 #include "driver/driver.h"
+#include "input/reader.h"
 #include "preview/preview.h"
 #include "writer/writer.h"
 
@@ -34,6 +39,24 @@ using dr::model;
 using dr::run_context;
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+// Text of the deck and of the run (titles, descriptions, unit words,
+// messages, source lines, the console) as a str whatever its bytes: UTF-8
+// where it is, and every other byte kept as a lone surrogate
+// ("surrogateescape", as Python decodes file names), so that
+// text.encode("utf-8", "surrogateescape") gives the bytes back.
+py::str text(const std::string& s) {
+  PyObject* o = PyUnicode_DecodeUTF8(s.data(), static_cast<py::ssize_t>(s.size()),
+                                     "surrogateescape");
+  if (o == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(o);
+}
+
+py::list text_list(const std::vector<std::string>& v) {
+  py::list l;
+  for (const std::string& s : v) l.append(text(s));
+  return l;
+}
 
 // The console of a run, kept in memory.
 class memory_console {
@@ -79,11 +102,11 @@ py::list diagnostics_list(const std::vector<dr::diagnostic>& records) {
     py::dict r;
     r["severity"] = d.severity == dr::diagnostic::level::error ? "error" : "warning";
     r["counted"] = d.counted;
-    r["message"] = d.message;
-    r["stage"] = d.stage;
-    r["file"] = d.file;
+    r["message"] = text(d.message);
+    r["stage"] = text(d.stage);
+    r["file"] = text(d.file);
     r["line"] = d.line;
-    r["notes"] = d.notes;
+    r["notes"] = text_list(d.notes);
     out.append(std::move(r));
   }
   return out;
@@ -143,8 +166,8 @@ py::array_t<double> contour_array(const std::vector<dr::point2>& contour) {
 
 py::dict unit_dict(const dr::unit& u) {
   py::dict d;
-  d["input"] = u.input_defined ? py::object(py::str(u.input)) : py::object(py::none());
-  d["si"] = u.si;
+  d["input"] = u.input_defined ? py::object(text(u.input)) : py::object(py::none());
+  d["si"] = text(u.si);
   d["input_to_si"] = u.defined ? py::object(py::float_(u.input_to_si)) : py::object(py::none());
   return d;
 }
@@ -170,7 +193,7 @@ py::dict units_dict(const dr::units_set& u) {
 
 py::dict settings_dict(const dr::settings& s) {
   py::dict d;
-  d["title"] = s.title;
+  d["title"] = text(s.title);
   d["free_surface"] = s.free_surface;
   d["flow_only"] = s.flow_only;
   d["steady_flow"] = s.steady_flow;
@@ -366,7 +389,7 @@ void copy_first_period(run_context& rc, const model& m, py::dict& out) {
   for (const dr::well& w : m.wells) {
     py::dict d;
     d["number"] = w.number;
-    d["description"] = w.description;
+    d["description"] = text(w.description);
     d["x"] = w.x_defined ? w.x : nan;
     d["y"] = w.y_defined ? w.y : nan;
     d["diameter"] = w.diameter_defined ? w.diameter : nan;
@@ -402,7 +425,7 @@ void copy_first_period(run_context& rc, const model& m, py::dict& out) {
     if (r.state != dr::river_state::processed) continue;
     py::dict d;
     d["number"] = r.number;
-    d["description"] = r.description;
+    d["description"] = text(r.description);
     const std::size_t n = r.points.size();
     std::vector<double> x(n), y(n), width(n), k(n), thickness(n), depth(n), z(n);
     std::vector<std::int32_t> solution(n);
@@ -457,8 +480,8 @@ py::dict copy_period(const model& m) {
   py::dict d;
   d["time_step"] = user_time(m.s.time_step);
   d["time_end"] = user_time(m.s.time_end);
-  d["time_step_unit"] = m.s.time_step.input;
-  d["time_end_unit"] = m.s.time_end.input;
+  d["time_step_unit"] = text(m.s.time_step.input);
+  d["time_end_unit"] = text(m.s.time_end.input);
 
   struct face_values {
     std::vector<std::int64_t> node;
@@ -542,19 +565,46 @@ py::dict copy_period(const model& m) {
 // Runs the stage loop in-process with the console captured and every
 // record kept, and puts the status, the console text and the diagnostics
 // into `out`.
+//
+// The run takes its files in `directory` (the working directory when
+// none) through a descriptor of its own, so that the process's working
+// directory is never changed and runs of many threads each have their
+// own; the interpreter lock is released while the run goes on (the output
+// stages take it back to make their Python objects).
 void run_captured(const std::string& prefix, const std::optional<std::string>& database,
-                  dr::run_options& o, py::dict& out) {
+                  const std::optional<std::string>& directory, dr::run_options& o,
+                  py::dict& out) {
+  struct run_directory {
+    int fd = AT_FDCWD;
+    ~run_directory() {
+      if (fd >= 0) close(fd);
+    }
+  } dir;
+  run_context rc;
+  if (directory) {
+    dir.fd = open(directory->c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir.fd < 0) {
+      PyErr_SetFromErrnoWithFilename(PyExc_OSError, directory->c_str());
+      throw py::error_already_set();
+    }
+    rc.directory = dir.fd;
+    rc.directory_path = *directory;
+  }
   memory_console console;
   command_line cl(prefix, database);
-  run_context rc;
   rc.keep_diagnostics = true;
-  const int status = dr::run_program(cl.argc(), cl.argv.data(), console.stream(), o, rc);
+  int status = 1;
+  {
+    py::gil_scoped_release without_python;
+    status = dr::run_program(cl.argc(), cl.argv.data(), console.stream(), o, rc);
+  }
   out["status"] = status;
-  out["console"] = console.text();
+  out["console"] = text(console.text());
   out["diagnostics"] = diagnostics_list(rc.diagnostics);
 }
 
-py::dict load(const std::string& prefix, const std::optional<std::string>& database) {
+py::dict load(const std::string& prefix, const std::optional<std::string>& database,
+              const std::optional<std::string>& directory) {
   std::exception_ptr failure;
   py::dict out;
   py::list periods;
@@ -567,24 +617,27 @@ py::dict load(const std::string& prefix, const std::optional<std::string>& datab
     // The period's records are made, for the messages of the write stage,
     // and kept nowhere.
     dr::write_data_file_nowhere(rc, m);
+    py::gil_scoped_acquire with_python;
     if (rc.simulation_period == 0) copy_first_period(rc, m, out);
     periods.append(copy_period(m));
   });
-  run_captured(prefix, database, o, out);
+  run_captured(prefix, database, directory, o, out);
   if (failure) std::rethrow_exception(failure);
   out["periods"] = periods;
   return out;
 }
 
-py::dict run(const std::string& prefix, const std::optional<std::string>& database) {
+py::dict run(const std::string& prefix, const std::optional<std::string>& database,
+             const std::optional<std::string>& directory) {
   dr::run_options o;
   py::dict out;
-  run_captured(prefix, database, o, out);
+  run_captured(prefix, database, directory, o, out);
   return out;
 }
 
 py::dict write_preview(const std::string& prefix, const std::optional<std::string>& database,
-                       const std::string& out_prefix) {
+                       const std::string& out_prefix,
+                       const std::optional<std::string>& directory) {
   dr::run_options o;
   o.data_file = false;
   o.echo_file = false;
@@ -594,9 +647,9 @@ py::dict write_preview(const std::string& prefix, const std::optional<std::strin
     dr::write_preview(rc, m, periods, out_prefix);
   };
   py::dict out;
-  run_captured(prefix, database, o, out);
+  run_captured(prefix, database, directory, o, out);
   py::list files;
-  for (const std::string& f : periods.files) files.append(f);
+  for (const std::string& f : periods.files) files.append(text(f));
   out["files"] = files;
   return out;
 }
@@ -608,15 +661,22 @@ PYBIND11_MODULE(_core, mod) {
       "The compiled core of the diruderero module: the program's stages run in-process. "
       "Use the functions of the diruderero package, not these.";
   mod.def("load", &load, py::arg("prefix"), py::arg("database") = py::none(),
-          "Reads, accumulates and checks every period of prefix.trans.dat in the working "
-          "directory; writes no file. Returns a dictionary of arrays and records.");
+          py::arg("directory") = py::none(),
+          "Reads, accumulates and checks every period of prefix.trans.dat in `directory` (the "
+          "working directory by default, which is never changed); writes no file. Returns a dictionary of arrays and records.");
   mod.def("run", &run, py::arg("prefix"), py::arg("database") = py::none(),
-          "Runs the whole program in the working directory (prefix.log and Kalvo.tmp "
-          "written). Returns the status, the console text and the diagnostics.");
+          py::arg("directory") = py::none(),
+          "Runs the whole program in `directory` (the working directory by default, which is "
+          "never changed; prefix.log and Kalvo.tmp written there). Returns the status, the console text and the diagnostics.");
   mod.def("write_preview", &write_preview, py::arg("prefix"), py::arg("database"),
-          py::arg("out_prefix"),
+          py::arg("out_prefix"), py::arg("directory") = py::none(),
           "Reads, accumulates and checks every period like diruderero-preview and writes its "
           "files under out_prefix (out_prefix_N.vtr, ... and the collections out_prefix.pvd, "
           "...). Returns the status, the console text, the diagnostics and the files written.");
   mod.attr("version") = DIRUDERERO_VERSION;
+  // The keywords that begin a block: a line of text that begins with one
+  // (a title line) would be read as that block.
+  py::list keywords;
+  for (const char* k : dr::keyword_table) keywords.append(k);
+  mod.attr("keywords") = py::frozenset(keywords);
 }

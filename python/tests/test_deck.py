@@ -236,3 +236,101 @@ def test_deck_with_errors_gives_diagnostics_and_writes_nothing(tmp_path):
         ("error", "accumulate", "Stopping because of input errors."),
     ]
     assert all(x.file == "bad.trans.dat" for x in m.diagnostics)
+
+
+# Every Deck argument that becomes deck text or a number, with a value that
+# would change the deck's lines or be written as something else; each must
+# be refused with a ValueError that names the argument.
+INJECTIONS = [
+    # (call on a deck, the argument named in the message)
+    (lambda d: d.title("Model\nEND"), "text"),
+    (lambda d: d.title("Units in metres"), "text"),
+    (lambda d: d.title("a title # not a comment"), "text"),
+    (lambda d: d.title("ends in a backslash\\"), "text"),
+    (lambda d: d.title("one; two"), "text"),
+    (lambda d: d.units(flux="mm/d\nFREE_SURFACE_BC"), "flux"),
+    (lambda d: d.units(flux="mm/d;FREE_SURFACE_BC"), "flux"),
+    (lambda d: d.units(flux="mm/d\\"), "flux"),
+    (lambda d: d.units(flux="mm/d\r"), "flux"),
+    (lambda d: d.units(**{"time\nEND": "days"}), "unit option"),
+    (lambda d: d.units(time=5), "time"),
+    (lambda d: d.grid(x=[0, 1], chemistry_dimensions="xy\nEND"), "chemistry_dimensions"),
+    (lambda d: d.grid(x=[0, 1], print_orientation="xy#"), "print_orientation"),
+    (lambda d: d.grid(x=["0", "1"]), "x"),
+    (lambda d: d.media(DOMAIN, kx=True), "kx"),
+    (lambda d: d.media(DOMAIN, kx="1"), "kx"),
+    (lambda d: d.media(DOMAIN, porosity=np.array([True, False])), "porosity"),
+    (lambda d: d.media(DOMAIN, ky=["1", "2"]), "ky"),
+    (lambda d: d.media((0, 0, 0, 1, 1, "1\nEND"), kx=1), "zone"),
+    (lambda d: d.media((0, 0, 0, 1, 1, True), kx=1), "zone"),
+    (lambda d: d.head_ic(DOMAIN, head=False), "head"),
+    (lambda d: d.chemistry_ic(DOMAIN, solution=linear("x", True, 0, 1, 1)), "value1"),
+    (lambda d: d.specified_value_bc(DOMAIN, head="10"), "head"),
+    (lambda d: d.flux_bc(DOMAIN, flux=1, face="z\nEND"), "face"),
+    (lambda d: d.leaky_bc(DOMAIN, head=1, face="z;"), "face"),
+    (lambda d: d.leaky_bc(DOMAIN, thickness=True), "thickness"),
+    (lambda d: d.well(1, 50, 50, "Well one\nEND\nWELL 2 injected"), "description"),
+    (lambda d: d.well(1, 50, 50, "Well one\\"), "description"),
+    (lambda d: d.well(1, 50, 50, "Well # one"), "description"),
+    (lambda d: d.well(1, 50, 50, "Well; one"), "description"),
+    (lambda d: d.well(None, 50, 50, "2 wells"), "description"),
+    (lambda d: d.well("x", 50, 50), "number"),
+    (lambda d: d.well(1.5, 50, 50), "number"),
+    (lambda d: d.well(True, 50, 50), "number"),
+    (lambda d: d.well(1, "50", 50), "x"),
+    (lambda d: d.well(1, 50, 50, pumping=True), "pumping"),
+    (lambda d: d.well(1, 50, 50, solution=1.5), "solution"),
+    (lambda d: d.well(1, 50, 50, elevations=[(0, "5")]), "elevations"),
+    (lambda d: d.well(1, 50, 50, allocate_by_pressure_and_mobility="yes"),
+     "allocate_by_pressure_and_mobility"),
+    (lambda d: d.river([(0, 0), (10, 0)], 1, "River\nEND"), "description"),
+    (lambda d: d.river([(0, 0), (10, 0)], "1"), "number"),
+    (lambda d: d.river([(0, 0), (10, 0)], 2.0), "number"),
+    (lambda d: d.river([(0, 0), (10, 0)], 1, width=True), "width"),
+    (lambda d: d.river([(0, 0), (10, 0)], 1, solution=[1, 2.5]), "solution"),
+    (lambda d: d.river([(0, 0), (10, 0)], 1, head=[1, "2"]), "head"),
+    (lambda d: d.river([("0", 0), (10, 0)], 1), "points"),
+    (lambda d: d.free_surface("no"), "on"),
+    (lambda d: d.steady_flow(head_tolerance=True), "head_tolerance"),
+    (lambda d: d.fluid(density="1000"), "density"),
+    (lambda d: d.solver(maximum_iterations=2.5), "maximum_iterations"),
+    (lambda d: d.solver(cross_dispersion=1), "cross_dispersion"),
+    (lambda d: d.time_control("1 day; -time_end 99 days", 10), "step"),
+    (lambda d: d.time_control(1, "10 days\nEND"), "end"),
+    (lambda d: d.time_control(True, 10), "step"),
+    (lambda d: d.print_frequency(heads="10 days\\"), "heads"),
+    (lambda d: d.print_frequency(**{"heads 1\nEND": 1}), "print_frequency option"),
+    (lambda d: d.print_initial(heads="no"), "heads"),
+    (lambda d: d.print_locations(sample_grid={"x": 2.5}), "x"),
+    (lambda d: d.print_locations(sample_grid={"x\nEND": 2}), "sample_grid axis"),
+    (lambda d: uniform(0, 10, 2.5), "count"),
+    (lambda d: uniform(0, "10", 3), "last"),
+    (lambda d: d.text("p;q"), "prefix"),
+    (lambda d: d.text("p#q"), "prefix"),
+]
+
+
+@pytest.mark.parametrize("call, argument", INJECTIONS)
+def test_values_that_would_change_the_deck_are_refused(call, argument):
+    d = Deck()
+    with pytest.raises(ValueError, match=f"^{argument}[ :]"):
+        call(d)
+    # Nothing of the refused call was added.
+    assert d.text()[0] == Deck().text()[0]
+
+
+def test_the_values_a_user_means_are_still_written(tmp_path):
+    """The forms the checks let through: numpy numbers and integers, switches
+    as bools, a description with blanks and text a keyword begins after the
+    first word, unit words with a slash."""
+    d = base(units={"well_diameter": "in", "well_flow_rate": "L/s"})
+    d.title("Round trip\nwith a UNITS word inside a line")
+    d.media(DOMAIN, active=np.ones((2, 3, 10), dtype=bool))
+    d.specified_value_bc((0, 0, 0, 0, 60, 20), head=np.float32(10), fixed_solution=np.int64(1))
+    d.well(np.int32(1), 50.0, 30, "Pumping well, north", diameter=6, elevations=[(1, 9)],
+           pumping=np.float64(0.5), solution=np.int64(1))
+    m = load(finish(d), tmp_path)
+    assert [line.strip() for line in m.title.splitlines()] == [
+        "Round trip", "with a UNITS word inside a line"]
+    assert [(w.number, w.description) for w in m.wells] == [(1, "Pumping well, north")]
+    assert m.active.all() and m.periods[0].well_rates[1] == -0.5
