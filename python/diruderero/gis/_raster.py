@@ -19,12 +19,27 @@ class NoDataWarning(UserWarning):
     """Elements (or nodes) that a raster gives no value: they are NaN."""
 
 
-def _overlaps(edges: np.ndarray, cells: np.ndarray) -> np.ndarray:
-    """overlap[i, c]: the length that interval i of `edges` shares with
-    interval c of `cells` (both ascending)."""
-    lo = np.maximum(edges[:-1, None], cells[None, :-1])
-    hi = np.minimum(edges[1:, None], cells[None, 1:])
-    return np.clip(hi - lo, 0.0, None)
+def _integrate(values: np.ndarray, cells: np.ndarray, edges: np.ndarray,
+               axis: int) -> np.ndarray:
+    """The exact integrals of piecewise constant `values` (cells of edges
+    `cells` along `axis`, ascending) over each interval of `edges`: the
+    running integral at the cells' edges, read at `edges` (linear within a
+    cell), differenced. Beyond the cells the values count as 0."""
+    v = np.moveaxis(values, axis, -1)
+    width = np.diff(cells)
+    running = np.concatenate([np.zeros(v.shape[:-1] + (1,)), np.cumsum(v * width, axis=-1)],
+                             axis=-1)
+    t = np.clip(edges, cells[0], cells[-1])
+    c = np.clip(np.searchsorted(cells, t, "right") - 1, 0, len(width) - 1)
+    at = running[..., c] + v[..., c] * (t - cells[c])
+    return np.moveaxis(np.diff(at, axis=-1), -1, axis)
+
+
+def _area_integrals(values: np.ndarray, raster: Raster, ex: np.ndarray,
+                    ey: np.ndarray) -> np.ndarray:
+    """The integral of `values` (rows from the south) over each cell of
+    edges ex, ey: along x, then along y."""
+    return _integrate(_integrate(values, raster.x_edges, ex, 1), raster.y_edges, ey, 0)
 
 
 def _ranges(edges: np.ndarray, cells: np.ndarray) -> Tuple[np.ndarray, np.ndarray]:
@@ -55,19 +70,14 @@ def _reduce_ranges(values: np.ndarray, start: np.ndarray, stop: np.ndarray, axis
                    how: Any) -> np.ndarray:
     """how (np.fmin or np.fmax) over each range along one axis; NaN for an
     empty range or one of nodata only."""
-    out_shape = list(values.shape)
-    out_shape[axis] = len(start)
-    out = np.full(out_shape, np.nan)
-    for n, (a, b) in enumerate(zip(start, stop)):
-        if b > a:
-            block = np.take(values, np.arange(a, b), axis=axis)
-            with warnings.catch_warnings():
-                warnings.simplefilter("ignore", RuntimeWarning)
-                r = how.reduce(block, axis=axis)
-            index = [slice(None)] * values.ndim
-            index[axis] = n
-            out[tuple(index)] = r
-    return out
+    v = np.moveaxis(values, axis, 0)
+    out = np.full((len(start),) + v.shape[1:], np.nan)
+    with warnings.catch_warnings():
+        warnings.simplefilter("ignore", RuntimeWarning)
+        for n, (a, b) in enumerate(zip(start.tolist(), stop.tolist())):
+            if b > a:
+                out[n] = how.reduce(v[a:b], axis=0)
+    return np.moveaxis(out, 0, axis)
 
 
 def sample_raster(path: PathLike, grid: MapGrid, at: str = "elements", method: str = "mean",
@@ -101,14 +111,12 @@ def sample_raster(path: PathLike, grid: MapGrid, at: str = "elements", method: s
     valid = np.isfinite(v)
     coverage = None
     if method in ("mean", "majority"):
-        wx = _overlaps(ex, raster.x_edges)          # (nx_e, nx_r)
-        wy = _overlaps(ey, raster.y_edges)          # (ny_e, ny_r)
         cell_area = np.outer(np.diff(ey), np.diff(ex))
-        covered = wy @ (valid.astype(float) @ wx.T)
+        covered = _area_integrals(valid.astype(float), raster, ex, ey)
         coverage = np.divide(covered, cell_area, out=np.zeros_like(covered),
                              where=cell_area > 0)
         if method == "mean":
-            total = wy @ (np.where(valid, v, 0.0) @ wx.T)
+            total = _area_integrals(np.where(valid, v, 0.0), raster, ex, ey)
             with np.errstate(invalid="ignore", divide="ignore"):
                 out = np.where(covered > 0, total / np.where(covered > 0, covered, 1), np.nan)
         else:
@@ -120,7 +128,7 @@ def sample_raster(path: PathLike, grid: MapGrid, at: str = "elements", method: s
             best = np.zeros_like(covered)
             out = np.full(covered.shape, np.nan)
             for c in classes:
-                share = wy @ ((v == c).astype(float) @ wx.T)
+                share = _area_integrals((v == c).astype(float), raster, ex, ey)
                 better = share > best + 1e-12 * cell_area
                 out[better] = c
                 best = np.where(better, share, best)
