@@ -18,6 +18,10 @@
 // byte for byte. Its time is the floor; the program's end-to-end time on
 // the same deck divided by it is the ratio bench/run.sh reports.
 //
+// `parallel_floor` makes the same text with every core the process may run
+// on formatting one contiguous share of it into a buffer of its own, the
+// buffers written in order to a fresh file: the machine's floor.
+//
 // Two more measure the write alone, the text already made: `write_fresh`
 // writes it in 1 MiB blocks to a new file where none was, `write_replace`
 // the same to a new file renamed over an existing file of the same size
@@ -25,13 +29,17 @@
 // the existing file opened with truncation.
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -202,6 +210,83 @@ void rebuild(FILE* out) {
   std::fwrite(buffer, 1, pos, out);
 }
 
+// The text of ops [begin, end), made in a buffer of its own (uninitialised
+// memory, touched only as the text is made).
+struct share_text {
+  std::unique_ptr<char[]> data;
+  std::size_t size = 0;
+};
+
+void rebuild_share(std::size_t begin, std::size_t end, share_text& out) {
+  std::size_t room = 0;
+  for (std::size_t k = begin; k < end; ++k) room += ops[k].kind == op::literal ? ops[k].length : 64;
+  out.data.reset(new char[room]);
+  const char* text = file_text.data();
+  char* p = out.data.get();
+  for (std::size_t k = begin; k < end; ++k) {
+    const op& o = ops[k];
+    switch (o.kind) {
+      case op::literal:
+        std::memcpy(p, text + o.offset, o.length);
+        p += o.length;
+        break;
+      case op::real:
+        p = put_real(p, o.d, o.precision);
+        break;
+      case op::general:
+        p = put_general(p, o.d);
+        break;
+      default:
+        p = std::to_chars(p, p + 16, o.i).ptr;
+        break;
+    }
+  }
+  out.size = static_cast<std::size_t>(p - out.data.get());
+}
+
+// The cores the process may run on.
+unsigned cores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<unsigned>(CPU_COUNT(&set));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Where each of `shares` contiguous shares of the ops begins, cut so that
+// each holds about as many bytes of the file as the others.
+std::vector<std::size_t> share_starts(unsigned shares) {
+  std::vector<std::size_t> starts{0};
+  const std::size_t per_share = file_text.size() / shares + 1;
+  std::size_t bytes = 0;
+  for (std::size_t k = 0; k < ops.size() && starts.size() < shares; ++k) {
+    const op& o = ops[k];
+    bytes += o.kind == op::literal ? o.length : 14;
+    if (bytes >= per_share * starts.size()) starts.push_back(k + 1);
+  }
+  starts.push_back(ops.size());
+  return starts;
+}
+
+// The whole file rebuilt by `threads` threads, each formatting one
+// contiguous share of the records into a buffer of its own; the buffers
+// are written in order to `out`.
+void rebuild_parallel(FILE* out, unsigned threads) {
+  const std::vector<std::size_t> starts = share_starts(threads);
+  const std::size_t shares = starts.size() - 1;
+  std::vector<share_text> texts(shares);
+  std::vector<std::thread> team;
+  for (std::size_t t = 1; t < shares; ++t) {
+    team.emplace_back([&, t] { rebuild_share(starts[t], starts[t + 1], texts[t]); });
+  }
+  rebuild_share(starts[0], starts[1], texts[0]);
+  for (std::size_t t = 0; t < shares; ++t) {
+    if (t > 0) team[t - 1].join();
+    std::fwrite(texts[t].data.get(), 1, texts[t].size, out);
+  }
+}
+
 bool load(const char* path) {
   FILE* f = std::fopen(path, "rb");
   if (f == nullptr) return false;
@@ -216,11 +301,16 @@ bool load(const char* path) {
   return true;
 }
 
-// One rebuild into a fresh file, then a byte-for-byte comparison.
-bool verify() {
+// One rebuild into a fresh file (by one thread, or by `threads`), then a
+// byte-for-byte comparison.
+bool verify(unsigned threads = 1) {
   FILE* out = std::fopen(floor_path.c_str(), "wb");
   if (out == nullptr) return false;
-  rebuild(out);
+  if (threads == 1) {
+    rebuild(out);
+  } else {
+    rebuild_parallel(out, threads);
+  }
   std::fclose(out);
   FILE* in = std::fopen(floor_path.c_str(), "rb");
   if (in == nullptr) return false;
@@ -249,6 +339,28 @@ void BM_format_floor(benchmark::State& state) {
   state.counters["reals"] = static_cast<double>(count_reals);
   state.counters["integers"] = static_cast<double>(count_integers);
   state.counters["general"] = static_cast<double>(count_general);
+}
+
+// The parallel floor: every core formatting one contiguous share into a
+// buffer of its own, the buffers written in order to a fresh file.
+void BM_parallel_floor(benchmark::State& state) {
+  const unsigned threads = cores();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::remove(floor_path.c_str());
+    state.ResumeTiming();
+    FILE* out = std::fopen(floor_path.c_str(), "wb");
+    if (out == nullptr) {
+      state.SkipWithError("cannot open the output file");
+      return;
+    }
+    std::setvbuf(out, nullptr, _IONBF, 0);
+    rebuild_parallel(out, threads);
+    std::fclose(out);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(file_text.size()));
+  state.counters["threads"] = threads;
 }
 
 // The file's text to `path` in 1 MiB blocks; false when a write fails.
@@ -319,7 +431,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   floor_path = std::string(argv[1]) + ".floor";
-  if (!verify()) {
+  if (!verify() || !verify(cores())) {
     std::fprintf(stderr, "format_floor: the rebuilt text differs from %s\n", argv[1]);
     return 1;
   }
@@ -328,6 +440,9 @@ int main(int argc, char** argv) {
                "rebuilt exactly\n",
                argv[1], file_text.size(), count_reals, count_general, count_integers);
   benchmark::RegisterBenchmark("format_floor", BM_format_floor)
+      ->Unit(benchmark::kMillisecond)
+      ->MinTime(2.0);
+  benchmark::RegisterBenchmark("parallel_floor", BM_parallel_floor)
       ->Unit(benchmark::kMillisecond)
       ->MinTime(2.0);
   benchmark::RegisterBenchmark("format_only", BM_format_only)

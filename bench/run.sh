@@ -109,6 +109,7 @@ EOF
 done
 
 floor_ms=""
+parallel_ms=""
 if [ -f "$work/deck-1000000/Kalvo.tmp" ]; then
   echo "== formatting floor of the 1 million node deck's Kalvo.tmp"
   # Five repetitions; the median is the floor. Also the write alone into a
@@ -125,6 +126,15 @@ import statistics
 print(statistics.median(times))
 EOF
 )
+  parallel_ms=$(python3 - "$work/floor.json" <<'EOF'
+import json, statistics, sys
+scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
+times = [b["real_time"] * scale[b.get("time_unit", "ns")]
+         for b in json.load(open(sys.argv[1]))["benchmarks"]
+         if b["name"].startswith("parallel_floor") and b.get("run_type") != "aggregate"]
+print(statistics.median(times) if times else "")
+EOF
+)
   python3 - "$work/floor.json" <<'EOF'
 import json, statistics, sys
 scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}
@@ -133,7 +143,8 @@ for b in json.load(open(sys.argv[1]))["benchmarks"]:
     if b.get("run_type") == "aggregate":
         continue
     by.setdefault(b["name"].split("/")[0], []).append(b["real_time"] * scale[b.get("time_unit", "ns")])
-for name in ("format_floor", "format_only", "write_fresh", "write_replace", "write_truncate"):
+for name in ("format_floor", "parallel_floor", "format_only", "write_fresh", "write_replace",
+             "write_truncate"):
     if name in by:
         print("   %-15s median %8.1f ms (%d repetitions)" % (name, statistics.median(by[name]), len(by[name])))
 EOF
@@ -141,7 +152,7 @@ fi
 
 echo
 echo "== results (median of the runs of each deck)"
-python3 - "$results" "$floor_ms" <<'EOF'
+python3 - "$results" "$floor_ms" "$parallel_ms" <<'EOF'
 import sys
 rows = []
 for line in open(sys.argv[1]):
@@ -150,6 +161,7 @@ for line in open(sys.argv[1]):
     st = dict(zip(f[4::2], map(float, f[5::2])))
     rows.append((nodes, size, wall, rss, st))
 floor = float(sys.argv[2]) / 1000 if sys.argv[2] else None
+parallel = float(sys.argv[3]) / 1000 if len(sys.argv) > 3 and sys.argv[3] else None
 MiB = 1 << 20
 print("%10s %9s %10s %9s %12s %8s %8s %8s %8s" %
       ("nodes", "wall s", "RSS MiB", "RSS/node", "Kalvo bytes", "read", "accum", "check",
@@ -165,6 +177,9 @@ if one and floor:
     print("formatting floor (1M deck, one thread, fresh file): %.3f s" % floor)
     print("end-to-end / floor = %.2f (target <= 1.0)" % (one[2] / floor))
     print("write stage / floor = %.2f (target <= 0.6)" % (one[4].get("write", 0) / floor))
+if one and parallel:
+    print("parallel floor (1M deck, every core, fresh file): %.3f s" % parallel)
+    print("end-to-end / parallel floor = %.2f (target <= 2.0)" % (one[2] / parallel))
 if one:
     print("peak RSS per node (1M) = %.0f bytes (target <= 300)" % (one[3] / one[0]))
 if eight:
