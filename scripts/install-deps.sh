@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(g++ cmake ninja-build libgtest-dev libbenchmark-dev libpolyclipping-dev diffutils
           python3 util-linux strace python3-dev python3-pybind11 python3-numpy
-          python3-pytest python3-matplotlib python3-gdal python3-shapely python3-pyproj gdal-bin)
+          python3-pytest python3-matplotlib python3-gdal python3-shapely python3-pyproj gdal-bin
+          zlib1g-dev nlohmann-json3-dev libjs-three)
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -15,7 +16,8 @@ done
 # output in Vim's quickfix list. The tests skip what needs a package that
 # cannot be had. (ParaView, for the test of the preview guide's steps, is
 # large and not installed here: apt-get install paraview python3-paraview.)
-optional=(clang libclang-rt-dev lintian python3-vtk9 xvfb xauth vim)
+# Chromium, for the model report's tests in a real browser.
+optional=(clang libclang-rt-dev lintian python3-vtk9 xvfb xauth vim chromium)
 missing_optional=()
 for p in "${optional[@]}"; do
   # ParaView's Python package holds VTK's module and conflicts with python3-vtk9.
@@ -32,4 +34,17 @@ if [ ${#missing_optional[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends \
       "${missing_optional[@]}" ||
     echo "install-deps.sh: could not install ${missing_optional[*]}; the tests that need them are skipped" >&2
+fi
+# playwright-core from the npm registry (tests/report/package-lock.json),
+# which drives that Chromium; it never downloads a browser of its own.
+# Node.js and npm from Debian where no other Node.js is installed.
+if ! command -v npm >/dev/null 2>&1; then
+  { $SUDO apt-get update &&
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends nodejs npm; } ||
+    echo "install-deps.sh: could not install Node.js; the browser tests are skipped" >&2
+fi
+report_tests="$(dirname "$0")/../tests/report"
+if command -v npm >/dev/null 2>&1 && [ ! -f "$report_tests/node_modules/playwright-core/package.json" ]; then
+  (cd "$report_tests" && npm ci --no-audit --no-fund) ||
+    echo "install-deps.sh: could not install playwright-core; the browser tests are skipped" >&2
 fi

@@ -432,6 +432,13 @@ bool report_page::write(FILE* f, const std::vector<check_message>& messages,
 std::string write_report_file(run_context& rc, const std::string& path, const report_page& page,
                               const std::vector<check_message>& messages,
                               const std::string& file) {
+  // A run that opens no output records only the property files it read:
+  // the data file, the chemistry file and the database are added here.
+  for (const std::string* name :
+       {&rc.transport_file_name, &rc.chemistry_file_name, &rc.database_file}) {
+    file_id id;
+    if (!name->empty() && id_of(rc.directory, *name, id)) rc.inputs.push_back(id);
+  }
   output_file out;
   if (!out.open(rc.directory, path, output_file::on_signal::remove)) {
     return std::strerror(errno);
