@@ -127,8 +127,8 @@ def rivers_from_lines(path: PathLike, grid: MapGrid, *, width: Spec, bed_k: Spec
     a part. Vertices closer than a tenth of the local cell to the one kept
     before are dropped, and vertices are added, one a local cell, where a
     segment spans more than two cells. Rivers are numbered from the
-    `number` attribute (parts after the first of a feature, and features
-    without it, take the next free numbers) and named from the `name`
+    `number` attribute (parts after the first of a feature, and every
+    river without it, take the lowest numbers not taken) and named from the `name`
     attribute (the feature's id otherwise)."""
     lyr = read_layer(path, grid.crs, layer=layer, model_coordinates=grid.model_coordinates,
                      kinds=("LineString",), what="river layer")
