@@ -195,8 +195,10 @@ void read_grid(run_context& rc, model& m) {
     const grid_option action = action_of(opt);
     switch (action) {
       case grid_option::not_an_option:
+        // An option word that matches no option is reported and counted,
+        // and nothing else: values still expected after an option line
+        // (-uniform z alone on its line) are taken from the next line.
         report_with_line(rc, "Expected an identifier for the GRID keyword");
-        state = continuation::none;
         break;
       case grid_option::values_line:
         switch (state) {

@@ -230,12 +230,17 @@ TEST(GridBlock, Messages) {
        "ERROR: Unknown option.\nERROR: -bogus 1\n"
        "ERROR: Expected an identifier for the GRID keyword\nERROR: -bogus 1\n",
        2},
-      // An unknown option line also ends the list of coordinates.
+      // An unknown option line changes nothing else: the list of
+      // coordinates goes on after it, and values expected after an option
+      // line are taken from the line after it.
       {"-nonuniform x 0 1\n-bogus\n2\n",
        "ERROR: Unknown option.\nERROR: -bogus\n"
-       "ERROR: Expected an identifier for the GRID keyword\nERROR: -bogus\n"
-       "ERROR: Expected an identifier for the GRID keyword\nERROR: 2\n",
-       3},
+       "ERROR: Expected an identifier for the GRID keyword\nERROR: -bogus\n",
+       2},
+      {"-uniform z\n-bogus\n0 10 3\n",
+       "ERROR: Unknown option.\nERROR: -bogus\n"
+       "ERROR: Expected an identifier for the GRID keyword\nERROR: -bogus\n",
+       2},
       {"-uniform x 0 1 3\n-nonuniform x 5 6\n7 8\n",
        "ERROR: Axis X already has a uniform definition; -nonuniform can not be added to "
        "it.\nERROR: nonuniform x 5 6\n",
