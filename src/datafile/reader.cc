@@ -2,6 +2,11 @@
 // writes them, each value line where the records before it say it must
 // be. The long lists (the porous-media zones, the boundary nodes and
 // faces, the river segments) are read by a few threads.
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -140,44 +145,74 @@ class reader {
   }
 
   // A run-length array of `count` values ("n*value" or "value"), which
-  // begins on a line of its own and ends at the end of a line.
+  // begins on a line of its own and ends at the end of a line. The values
+  // on each line are counted first and then read, both by a few threads.
   template <class T>
   std::vector<T> runs(std::size_t count) {
     std::vector<T> out;
-    out.reserve(count);
     if (count == 0) {
       // Nothing to hold: at most a blank line.
       if (!at_end() && !is_comment(peek()) && fields(peek()).done()) ++at_;
       return out;
     }
-    while (out.size() < count) {
-      if (at_end() || is_comment(peek()) || is_end(peek())) {
-        fail(at_, "the array ends after " + std::to_string(out.size()) + " of " +
-                      std::to_string(count) + " values");
-      }
-      const std::size_t line = at_;
-      fields f(lines_.line(at_++));
-      for (std::string_view t = f.next(); !t.empty(); t = f.next()) {
-        std::size_t n = 1;
-        const std::size_t star = t.find('*');
-        if (star != std::string_view::npos) {
-          if (!to_number(t.substr(0, star), n) || n == 0) {
-            fail(line, "the repeat count of '" + std::string(t) + "' is not a count");
-          }
-          t.remove_prefix(star + 1);
-        }
-        T v;
-        if (!to_number(t, v)) {
-          fail(line, "'" + std::string(t) + "' is not " +
-                         (std::is_floating_point_v<T> ? "a number" : "an integer"));
-        }
-        if (out.size() + n > count) {
-          fail(line, "the array holds more than " + std::to_string(count) + " values");
-        }
-        out.insert(out.end(), n, v);
-      }
+    const std::size_t first = at_;
+    const std::size_t end = list_end();
+    // The values of each line, then where each line's values begin.
+    std::vector<std::size_t> at(end - first);
+    for_each_part(&team_, at.size(), [&](unsigned, std::size_t b, std::size_t e) {
+      for (std::size_t i = b; i < e; ++i) at[i] = values_on(first + i);
+    });
+    std::size_t total = 0, lines = 0;
+    for (; lines < at.size() && total < count; ++lines) {
+      const std::size_t n = at[lines];
+      at[lines] = total;
+      total += n;
     }
+    if (total < count) {
+      fail(end, "the array ends after " + std::to_string(total) + " of " +
+                    std::to_string(count) + " values");
+    }
+    if (total > count) {
+      fail(first + lines - 1, "the array holds more than " + std::to_string(count) + " values");
+    }
+    out.resize(count);
+    for_each_part(&team_, lines, [&](unsigned, std::size_t b, std::size_t e) {
+      for (std::size_t i = b; i < e; ++i) read_runs(first + i, out.data() + at[i]);
+    });
+    at_ = first + lines;
     return out;
+  }
+  // The number of values the runs of one line stand for.
+  std::size_t values_on(std::size_t line) const {
+    fields f(lines_.line(line));
+    std::size_t total = 0;
+    for (std::string_view t = f.next(); !t.empty(); t = f.next()) {
+      std::size_t n = 1;
+      const std::size_t star = t.find('*');
+      if (star != std::string_view::npos && (!to_number(t.substr(0, star), n) || n == 0)) {
+        fail(line, "the repeat count of '" + std::string(t) + "' is not a count");
+      }
+      total += n;
+    }
+    return total;
+  }
+  template <class T>
+  void read_runs(std::size_t line, T* to) const {
+    fields f(lines_.line(line));
+    for (std::string_view t = f.next(); !t.empty(); t = f.next()) {
+      std::size_t n = 1;
+      const std::size_t star = t.find('*');
+      if (star != std::string_view::npos) {
+        to_number(t.substr(0, star), n);
+        t.remove_prefix(star + 1);
+      }
+      T v;
+      if (!to_number(t, v)) {
+        fail(line, "'" + std::string(t) + "' is not " +
+                       (std::is_floating_point_v<T> ? "a number" : "an integer"));
+      }
+      to = std::fill_n(to, n, v);
+    }
   }
   range_line range_and_imod() {
     range_line r;
@@ -760,25 +795,38 @@ data_file parse_data_file(std::string_view text, const std::string& name) {
 }
 
 data_file read_data_file(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) {
-    throw std::system_error(errno, std::generic_category(), "can not open " + path);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw std::system_error(errno, std::generic_category(), "can not open " + path);
+  struct closer {
+    int fd;
+    ~closer() { ::close(fd); }
+  } const closed{fd};
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    // A file is mapped, not copied.
+    const std::size_t size = static_cast<std::size_t>(st.st_size);
+    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (p != MAP_FAILED) {
+      struct unmapper {
+        void* p;
+        std::size_t size;
+        ~unmapper() { ::munmap(p, size); }
+      } const unmapped{p, size};
+      return parse_data_file(std::string_view(static_cast<const char*>(p), size), path);
+    }
   }
+  // Anything else (a pipe, an empty file) is read to its end.
   std::string text;
-  if (std::fseek(f, 0, SEEK_END) == 0) {
-    const long size = std::ftell(f);
-    if (size > 0) text.resize(static_cast<std::size_t>(size));
-    std::rewind(f);
-  }
-  std::size_t got = text.empty() ? 0 : std::fread(text.data(), 1, text.size(), f);
-  text.resize(got);
-  // A stream that can not tell its size (a pipe) is read to its end.
   char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
-  const bool failed = std::ferror(f) != 0;
-  const int saved = errno;
-  std::fclose(f);
-  if (failed) throw std::system_error(saved, std::generic_category(), "can not read " + path);
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      throw std::system_error(errno, std::generic_category(), "can not read " + path);
+    }
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
   return parse_data_file(text, path);
 }
 

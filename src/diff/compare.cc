@@ -241,40 +241,44 @@ void comparer::fluid() {
 void comparer::media() {
   const media_records &x = a_.media, &y = b_.media;
   if (!same_grid_) return;
-  // The zones as elements of the grid.
-  std::map<long, std::size_t> za, zb;
-  for (std::size_t i = 0; i < x.zones.size(); ++i) za[ga_.element_of(x.zones[i])] = i;
-  for (std::size_t i = 0; i < y.zones.size(); ++i) zb[gb_.element_of(y.zones[i])] = i;
-  std::vector<std::string> added, removed;
-  for (const auto& [e, i] : zb) {
-    if (za.count(e) == 0) added.push_back(ga_.element(e));
-  }
-  for (const auto& [e, i] : za) {
-    if (zb.count(e) == 0) removed.push_back(ga_.element(e));
-  }
-  if (!added.empty() || !removed.empty()) {
-    std::vector<std::string> details;
-    for (const std::string& s : added) {
-      if (static_cast<int>(details.size()) < o_.listed) details.push_back("active " + s);
+  // The zones as elements of the grid: the zone of each element, or -1.
+  const std::size_t elements = static_cast<std::size_t>(std::max(a_.read1.elements, 0L));
+  std::vector<long> za(elements, -1), zb(elements, -1);
+  auto place = [&](const grid_map& g, const std::vector<zone_box>& zones, std::vector<long>& to) {
+    for (std::size_t i = 0; i < zones.size(); ++i) {
+      const long e = g.element_of(zones[i]);
+      if (e >= 0 && static_cast<std::size_t>(e) < to.size()) to[static_cast<std::size_t>(e)] = static_cast<long>(i);
     }
-    for (const std::string& s : removed) {
-      if (static_cast<int>(details.size()) < o_.listed) details.push_back("inactive " + s);
+  };
+  place(ga_, x.zones, za);
+  place(gb_, y.zones, zb);
+  long added = 0, removed = 0;
+  std::vector<std::string> details;
+  std::vector<long> common;
+  std::vector<std::size_t> ia, ib;
+  for (std::size_t e = 0; e < elements; ++e) {
+    if (za[e] < 0 && zb[e] < 0) continue;
+    if (za[e] >= 0 && zb[e] >= 0) {
+      common.push_back(static_cast<long>(e));
+      ia.push_back(static_cast<std::size_t>(za[e]));
+      ib.push_back(static_cast<std::size_t>(zb[e]));
+      continue;
+    }
+    const bool now_active = zb[e] >= 0;
+    ++(now_active ? added : removed);
+    if (static_cast<int>(details.size()) < o_.listed) {
+      details.push_back((now_active ? "active " : "inactive ") + ga_.element(static_cast<long>(e)));
+    }
+  }
+  if (added + removed > 0) {
+    if (added + removed > o_.listed) {
+      details.push_back("... " + std::to_string(added + removed - o_.listed) + " more");
     }
     add("2.9.1", "active elements",
-        std::to_string(added.size()) + " made active, " + std::to_string(removed.size()) +
-            " made inactive",
+        std::to_string(added) + " made active, " + std::to_string(removed) + " made inactive",
         details);
   }
   // The values of the elements active in both.
-  std::vector<long> common;
-  std::vector<std::size_t> ia, ib;
-  for (const auto& [e, i] : za) {
-    const auto it = zb.find(e);
-    if (it == zb.end()) continue;
-    common.push_back(e);
-    ia.push_back(i);
-    ib.push_back(it->second);
-  }
   auto compare = [&](const char* record, const char* what, const std::vector<double>& u,
                      const std::vector<double>& v) {
     if (u.size() != x.zones.size() || v.size() != y.zones.size()) {
