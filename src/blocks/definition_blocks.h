@@ -7,15 +7,9 @@
 #include "base/run_context.h"
 #include "input/reader.h"
 #include "model/model.h"
+#include "model/property_tables.h"
 
 namespace dr {
-
-// The three messages of a property option; each %s receives block_context.
-struct property_messages {
-  const char* no_zone;    // counted error: no definition yet
-  const char* redefined;  // warning: the field already held a property
-  const char* reading;    // counted error: no property could be read
-};
 
 // "<name> ... %s" with the block context, as one message text.
 std::string with_context(run_context& rc, const char* message);

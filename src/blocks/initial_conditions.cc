@@ -2,16 +2,26 @@
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
 #include "blocks/option_lists.h"
+#include "blocks/option_rows.h"
 #include "blocks/definition_blocks.h"
 #include "grid/zones.h"
 #include "input/property.h"
+#include "model/property_tables.h"
 
 namespace dr {
 
 namespace {
 
-const char* const head_ic_options[] = {"zone", "water_table", "head", "mask"};
-constexpr option_list head_opts = make_options(head_ic_options);
+// What an option of HEAD_IC does.
+enum class head_option { zone, water_table, head, mask };
+
+constexpr auto head_rows = make_option_rows<head_option>({
+    {"zone", head_option::zone},
+    {"water_table", head_option::water_table},
+    {"head", head_option::head},
+    {"mask", head_option::mask},
+});
+constexpr option_list head_opts = head_rows.list();
 
 const property_messages head_msg{"Zone has not been defined for initial head condition %s",
                                  "Initial head condition have been redefined %s",
@@ -20,79 +30,35 @@ const property_messages head_mask_msg{"Zone has not been defined for initial hea
                                       "Mask for this zone is being redefined %s",
                                       "Reading mask %s"};
 
-const char* const chemistry_ic_options[] = {
-    "zone",       "solution",       "equilibrium_phases", "pure_phases",
-    "phases",     "exchange",       "surface",            "gas_phase",
-    "solid_solution", "kinetics",   "solid_solutions",    "mask",
-};
-constexpr option_list chem_opts = make_options(chemistry_ic_options);
-
-struct chemistry_field {
-  std::optional<property> chemistry_ic_definition::*field;
-  property_messages msg;
+// What an option of CHEMISTRY_IC reads: a kind of the chemistry table, or
+// the mask; `field` nullptr is -zone.
+struct chemistry_option {
+  std::optional<property> chemistry_ic_definition::*field = nullptr;
+  const property_messages* messages = nullptr;
 };
 
-const chemistry_field solution_field{&chemistry_ic_definition::solution,
-                                     {"Zone has not been defined for initial solution %s",
-                                      "Initial solution has been redefined %s",
-                                      "Reading initial solution %s"}};
-const chemistry_field phases_field{
-    &chemistry_ic_definition::equilibrium_phases,
-    {"Zone has not been defined for initial equilibrium_phases %s",
-     "Initial equiluilibrium_phases have been redefined %s",
-     "Reading initial equilibrium_phases %s"}};
-const chemistry_field exchange_field{
-    &chemistry_ic_definition::exchange,
-    {"Zone has not been defined for initial exchange assemblage %s",
-     "Initial exchange assemblage has been redefined %s",
-     "Reading initial exchange assemblage %s"}};
-const chemistry_field surface_field{
-    &chemistry_ic_definition::surface,
-    {"Zone has not been defined for initial surface assemblage %s",
-     "Initial surface assemblage has been redefined %s",
-     "Reading initial surface assemblage %s"}};
-const chemistry_field gas_field{&chemistry_ic_definition::gas_phase,
-                                {"Zone has not been defined for initial gas_phase %s",
-                                 "Initial gas_phase has been redefined %s",
-                                 "Reading initial gas_phase %s"}};
-const chemistry_field solid_field{&chemistry_ic_definition::solid_solutions,
-                                  {"Zone has not been defined for initial solid_solution %s",
-                                   "Initial solid_solution has been redefined %s",
-                                   "Reading initial solid_solution %s"}};
-const chemistry_field kinetics_field{&chemistry_ic_definition::kinetics,
-                                     {"Zone has not been defined for initial kinetics %s",
-                                      "Initial kinetics has been redefined %s",
-                                      "Reading initial kinetics %s"}};
-const chemistry_field chem_mask_field{
-    &chemistry_ic_definition::mask,
-    {"Zone has not been defined for initial chemistry condition %s",
-     "Mask for this zone is being redefined %s", "Reading mask %s"}};
+constexpr chemistry_option of(const chemistry_kind& k) { return {k.input, &k.messages}; }
 
-const chemistry_field* chemistry_field_of_option(int option) {
-  switch (option) {
-    case 1:
-      return &solution_field;
-    case 2:
-    case 3:
-    case 4:
-      return &phases_field;
-    case 5:
-      return &exchange_field;
-    case 6:
-      return &surface_field;
-    case 7:
-      return &gas_field;
-    case 8:
-    case 10:
-      return &solid_field;
-    case 9:
-      return &kinetics_field;
-    case 11:
-      return &chem_mask_field;
-    default:
-      return nullptr;
-  }
-}
+constexpr property_messages chemistry_mask_messages{
+    "Zone has not been defined for initial chemistry condition %s",
+    "Mask for this zone is being redefined %s", "Reading mask %s"};
+
+namespace kinds = chemistry_rows;
+constexpr auto chemistry_option_rows = make_option_rows<chemistry_option>({
+    {"zone", {}},
+    {"solution", of(kinds::solution)},
+    {"equilibrium_phases", of(kinds::equilibrium_phases)},
+    {"pure_phases", of(kinds::equilibrium_phases)},
+    {"phases", of(kinds::equilibrium_phases)},
+    {"exchange", of(kinds::exchange)},
+    {"surface", of(kinds::surface)},
+    {"gas_phase", of(kinds::gas_phase)},
+    {"solid_solution", of(kinds::solid_solutions)},
+    {"kinetics", of(kinds::kinetics)},
+    {"solid_solutions", of(kinds::solid_solutions)},
+    {"mask", {&chemistry_ic_definition::mask, &chemistry_mask_messages}},
+});
+constexpr option_list chem_opts = chemistry_option_rows.list();
 
 }  // namespace
 
@@ -105,8 +71,13 @@ void read_head_ic(run_context& rc, model& m) {
   const char* next = nullptr;
   int option = get_option(rc, head_opts, next);
   while (option != OPTION_EOF && option != OPTION_KEYWORD) {
-    switch (option) {
-      case 0: {  // zone
+    const head_option* action = head_rows.action(option);
+    if (action == nullptr) {
+      expected_identifier(rc, head_opts, option);
+      continue;
+    }
+    switch (*action) {
+      case head_option::zone: {
         m.head_ic_definitions.emplace_back();
         current = static_cast<long>(m.head_ic_definitions.size()) - 1;
         set_context();
@@ -120,7 +91,7 @@ void read_head_ic(run_context& rc, model& m) {
         option = next_keyword_or_option(rc, head_opts);
         break;
       }
-      case 1: {  // water_table
+      case head_option::water_table: {
         m.head_ic_definitions.emplace_back();
         current = static_cast<long>(m.head_ic_definitions.size()) - 1;
         set_context();
@@ -134,21 +105,19 @@ void read_head_ic(run_context& rc, model& m) {
         }
         break;
       }
-      case 2:    // head
-      case 3: {  // mask
-        const property_messages& msg = option == 2 ? head_msg : head_mask_msg;
+      case head_option::head:
+      case head_option::mask: {
+        const bool head = *action == head_option::head;
+        const property_messages& msg = head ? head_msg : head_mask_msg;
         if (current < 0) {
           property_without_zone(rc, msg, head_opts, option);
           break;
         }
         head_ic_definition& def = m.head_ic_definitions[static_cast<std::size_t>(current)];
-        read_property_option(rc, m, option == 2 ? def.head : def.mask, msg, rc.next_char, head_opts,
+        read_property_option(rc, m, head ? def.head : def.mask, msg, rc.next_char, head_opts,
                              option);
         break;
       }
-      default:
-        expected_identifier(rc, head_opts, option);
-        break;
     }
   }
   first_period_only(rc, "HEAD_IC");
@@ -164,7 +133,12 @@ void read_chemistry_ic(run_context& rc, model& m) {
   const char* next = nullptr;
   int option = get_option(rc, chem_opts, next);
   while (option != OPTION_EOF && option != OPTION_KEYWORD) {
-    if (option == 0) {
+    const chemistry_option* f = chemistry_option_rows.action(option);
+    if (f == nullptr) {
+      expected_identifier(rc, chem_opts, option);
+      continue;
+    }
+    if (f->field == nullptr) {  // -zone
       m.chemistry_ic_definitions.emplace_back();
       current = static_cast<long>(m.chemistry_ic_definitions.size()) - 1;
       m.chemistry_ic_definitions.back().line = rc.source_line;
@@ -175,18 +149,13 @@ void read_chemistry_ic(run_context& rc, model& m) {
       option = next_keyword_or_option(rc, chem_opts);
       continue;
     }
-    const chemistry_field* f = chemistry_field_of_option(option);
-    if (f == nullptr) {
-      expected_identifier(rc, chem_opts, option);
-      continue;
-    }
     if (current < 0) {
-      property_without_zone(rc, f->msg, chem_opts, option);
+      property_without_zone(rc, *f->messages, chem_opts, option);
       continue;
     }
     chemistry_ic_definition& def =
         m.chemistry_ic_definitions[static_cast<std::size_t>(current)];
-    read_property_option(rc, m, def.*(f->field), f->msg, rc.next_char, chem_opts, option);
+    read_property_option(rc, m, def.*(f->field), *f->messages, rc.next_char, chem_opts, option);
   }
   first_period_only(rc, "CHEMISTRY_IC");
 }

@@ -3,151 +3,69 @@
 #include "base/diagnostics.h"
 #include "blocks/blocks.h"
 #include "blocks/option_lists.h"
+#include "blocks/option_rows.h"
 #include "blocks/definition_blocks.h"
 #include "grid/zones.h"
+#include "model/property_tables.h"
 
 namespace dr {
 
 namespace {
 
-const char* const media_options[] = {
-    "kx",                          // 0
-    "kxx",                         // 1
-    "ky",                          // 2
-    "kyy",                         // 3
-    "kz",                          // 4
-    "kzz",                         // 5
-    "porosity",                    // 6
-    "specific_storage",            // 7
-    "storage",                     // 8
-    "dispersivity_longitudinal",   // 9
-    "dispersivity_long",           // 10
-    "long_alpha",                  // 11
-    "longitudinal_alpha",          // 12
-    "alphat",                      // 13
-    "alpha_t",                     // 14
-    "transverse_alpha",            // 15
-    "trans_alpha",                 // 16
-    "zone",                        // 17
-    "active",                      // 18
-    "long_dispersivity",           // 19
-    "longitudinal_dispersivity",   // 20
-    "long_disp",                   // 21
-    "long",                        // 22
-    "trans_dispersivity",          // 23
-    "transverse_dispersivity",     // 24
-    "trans_disp",                  // 25
-    "trans",                       // 26
-    "mask",                        // 27
-    "horizontal_dispersivity",     // 28
-    "dispersivity_horizontal",     // 29
-    "alpha_horizontal",            // 30
-    "vertical_dispersivity",       // 31
-    "dispersivity_vertical",       // 32
-    "alpha_vertical",              // 33
-};
-constexpr option_list opts = make_options(media_options);
-
-struct media_field {
-  std::optional<property> media_definition::*field;
-  property_messages msg;
+// What an option of MEDIA reads: a property of the media table, or the
+// mask; `field` nullptr is -zone.
+struct media_option {
+  std::optional<property> media_definition::*field = nullptr;
+  const property_messages* messages = nullptr;
+  const char* obsolete = nullptr;  // the warning when the option is read
 };
 
-const media_field kx_field{&media_definition::kx,
-                           {"Zone has not been defined for X direction hydraulic conductivity %s",
-                            "X direction hydraulic conductivity has been redefined %s",
-                            "Reading X direction hydraulic conductivity %s"}};
-const media_field ky_field{&media_definition::ky,
-                           {"Zone has not been defined for Y direction hydraulic conductivity %s",
-                            "Y direction hydraulic conductivity has been redefined %s",
-                            "Reading Y direction hydraulic conductivity %s"}};
-const media_field kz_field{&media_definition::kz,
-                           {"Zone has not been defined for Z direction hydraulic conductivity %s",
-                            "Z direction hydraulic conductivity has been redefined %s",
-                            "Reading Z direction hydraulic conductivity %s"}};
-const media_field porosity_field{&media_definition::porosity,
-                                 {"Zone has not been defined for porosity %s",
-                                  "Porosity has been redefined %s", "Reading porosity %s"}};
-const media_field storage_field{&media_definition::storage,
-                                {"Zone has not been defined for specific storage %s",
-                                 "Specific storage has been redefined %s",
-                                 "Reading storage %s"}};
-const media_field long_field{&media_definition::alpha_long,
-                             {"Zone has not been defined for longitudinal dispersivity %s",
-                              "Longitudinal dispersivity has been redefined %s",
-                              "Reading longitudinal dispersivity %s"}};
-const media_field trans_field{&media_definition::alpha_trans,
-                              {"Zone has not been defined for transverse dispersivity %s",
-                               "Transverse dispersivity has been redefined %s",
-                               "Reading transverse dispersivity %s"}};
-const media_field active_field{&media_definition::active,
-                               {"Zone has not been defined for active cell input %s",
-                                "Active cells have been redefined %s",
-                                "Reading active cells %s"}};
-const media_field mask_field{&media_definition::mask,
-                             {"Zone has not been defined for mask %s",
-                              "Mask for this zone is being redefined %s", "Reading mask %s"}};
-const media_field horizontal_field{
-    &media_definition::alpha_horizontal,
-    {"Zone has not been defined for horizontal_dispersivity %s",
-     "Horizontal_dispersivity has been redefined %s", "Reading horizontal dispersivity %s"}};
-const media_field vertical_field{
-    &media_definition::alpha_vertical,
-    {"Zone has not been defined for vertical_dispersivity %s",
-     "Vertical_dispersivity has been redefined %s", "Reading vertical dispersivity %s"}};
-
-const media_field* field_of_option(int option) {
-  switch (option) {
-    case 0:
-    case 1:
-      return &kx_field;
-    case 2:
-    case 3:
-      return &ky_field;
-    case 4:
-    case 5:
-      return &kz_field;
-    case 6:
-      return &porosity_field;
-    case 7:
-    case 8:
-      return &storage_field;
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 19:
-    case 20:
-    case 21:
-    case 22:
-      return &long_field;
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 23:
-    case 24:
-    case 25:
-    case 26:
-      return &trans_field;
-    case 18:
-      return &active_field;
-    case 27:
-      return &mask_field;
-    case 28:
-    case 29:
-    case 30:
-      return &horizontal_field;
-    case 31:
-    case 32:
-    case 33:
-      return &vertical_field;
-    default:
-      return nullptr;
-  }
+constexpr media_option of(const media_property& p) {
+  return {p.input, &p.messages, p.obsolete};
 }
 
-constexpr int zone_option = 17;
+constexpr property_messages mask_messages{"Zone has not been defined for mask %s",
+                                          "Mask for this zone is being redefined %s",
+                                          "Reading mask %s"};
+
+namespace rows = media_rows;
+constexpr auto media_option_rows = make_option_rows<media_option>({
+    {"kx", of(rows::kx)},
+    {"kxx", of(rows::kx)},
+    {"ky", of(rows::ky)},
+    {"kyy", of(rows::ky)},
+    {"kz", of(rows::kz)},
+    {"kzz", of(rows::kz)},
+    {"porosity", of(rows::porosity)},
+    {"specific_storage", of(rows::storage)},
+    {"storage", of(rows::storage)},
+    {"dispersivity_longitudinal", of(rows::longitudinal)},
+    {"dispersivity_long", of(rows::longitudinal)},
+    {"long_alpha", of(rows::longitudinal)},
+    {"longitudinal_alpha", of(rows::longitudinal)},
+    {"alphat", of(rows::transverse)},
+    {"alpha_t", of(rows::transverse)},
+    {"transverse_alpha", of(rows::transverse)},
+    {"trans_alpha", of(rows::transverse)},
+    {"zone", {}},
+    {"active", of(rows::active)},
+    {"long_dispersivity", of(rows::longitudinal)},
+    {"longitudinal_dispersivity", of(rows::longitudinal)},
+    {"long_disp", of(rows::longitudinal)},
+    {"long", of(rows::longitudinal)},
+    {"trans_dispersivity", of(rows::transverse)},
+    {"transverse_dispersivity", of(rows::transverse)},
+    {"trans_disp", of(rows::transverse)},
+    {"trans", of(rows::transverse)},
+    {"mask", {&media_definition::mask, &mask_messages}},
+    {"horizontal_dispersivity", of(rows::horizontal)},
+    {"dispersivity_horizontal", of(rows::horizontal)},
+    {"alpha_horizontal", of(rows::horizontal)},
+    {"vertical_dispersivity", of(rows::vertical)},
+    {"dispersivity_vertical", of(rows::vertical)},
+    {"alpha_vertical", of(rows::vertical)},
+});
+constexpr option_list opts = media_option_rows.list();
 
 void set_context(run_context& rc, std::size_t number) {
   rc.block_context = format("in MEDIA, definition %zu.\n", number);
@@ -161,11 +79,12 @@ void read_media(run_context& rc, model& m) {
   const char* next = nullptr;
   int option = get_option(rc, opts, next);
   while (option != OPTION_EOF && option != OPTION_KEYWORD) {
-    if (option == OPTION_ERROR || option == OPTION_DEFAULT) {
+    const media_option* f = media_option_rows.action(option);
+    if (f == nullptr) {
       expected_identifier(rc, opts, option);
       continue;
     }
-    if (option == zone_option) {
+    if (f->field == nullptr) {  // -zone
       m.media_definitions.emplace_back();
       current = static_cast<long>(m.media_definitions.size()) - 1;
       m.media_definitions.back().line = rc.source_line;
@@ -176,18 +95,13 @@ void read_media(run_context& rc, model& m) {
       option = next_keyword_or_option(rc, opts);
       continue;
     }
-    const media_field* f = field_of_option(option);
-    if (f == &trans_field) {
-      warning_msg(rc,
-                  "Transverse_dispersivity option is obsolete.\n\tUse -horizontal_dispersivity "
-                  "and -vertical_dispersivity.");
-    }
+    if (f->obsolete != nullptr) warning_msg(rc, f->obsolete);
     if (current < 0) {
-      property_without_zone(rc, f->msg, opts, option);
+      property_without_zone(rc, *f->messages, opts, option);
       continue;
     }
     media_definition& def = m.media_definitions[static_cast<std::size_t>(current)];
-    read_property_option(rc, m, def.*(f->field), f->msg, rc.next_char, opts, option);
+    read_property_option(rc, m, def.*(f->field), *f->messages, rc.next_char, opts, option);
   }
   first_period_only(rc, "MEDIA properties");
 }
