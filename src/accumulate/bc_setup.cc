@@ -11,6 +11,7 @@
 #include "base/diagnostics.h"
 #include "base/parallel.h"
 #include "grid/zones.h"
+#include "model/property_tables.h"
 
 namespace dr {
 
@@ -263,12 +264,9 @@ int setup_bc(run_context& rc, model& m) {
       cell& c = m.cells[n];
       if (c.bc_type != SPECIFIED || c.faces()[0].bc_solution_type != FIXED) continue;
       list.push_back(static_cast<int>(n));
-      c.ic_equilibrium_phases = mix{};
-      c.ic_exchange = mix{};
-      c.ic_surface = mix{};
-      c.ic_gas_phase = mix{};
-      c.ic_kinetics = mix{};
-      c.ic_solid_solutions = mix{};
+      for (const chemistry_kind* k : chemistry_kinds) {
+        if (k != &chemistry_rows::solution) c.*(k->value) = mix{};
+      }
     }
     return list;
   });

@@ -1,5 +1,6 @@
 #include "accumulate/media_ic_setup.h"
 
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "base/diagnostics.h"
 #include "base/parallel.h"
 #include "grid/zones.h"
+#include "model/property_tables.h"
 
 namespace dr {
 
@@ -16,27 +18,37 @@ namespace {
 // The properties a definition gives, in the order of its slots, made
 // ready for one pass over the zone when none of them, nor the mask, can
 // fail there (`possible`); what does not depend on the position is
-// evaluated once.
+// evaluated once. A slot is a row of a property table (its `input` the
+// definition's member) or a pointer to one.
 template <class Slot, std::size_t N>
 struct one_pass_plan {
   bool possible = true;
   std::size_t count = 0;
-  const Slot* slot[N] = {};
+  Slot slot[N] = {};
   std::vector<prepared_property> prepared;
   std::optional<prepared_property> mask;
 };
 
+template <class Slot>
+const Slot& row_of(const Slot& s) {
+  return s;
+}
+template <class Slot>
+const Slot& row_of(const Slot* s) {
+  return *s;
+}
+
 template <class Slot, std::size_t N, class Definition>
-one_pass_plan<Slot, N> plan_one_pass(const Slot (&slots)[N], const Definition& def,
+one_pass_plan<Slot, N> plan_one_pass(const std::array<Slot, N>& slots, const Definition& def,
                                      const property* mask, long positions) {
   one_pass_plan<Slot, N> plan;
   plan.possible = mask == nullptr || evaluable_everywhere(*mask, positions);
   const property* props[N] = {};
   for (const Slot& s : slots) {
-    const std::optional<property>& p = def.*(s.prop);
+    const std::optional<property>& p = def.*(row_of(s).input);
     if (!p) continue;
     if (!evaluable_everywhere(*p, positions)) plan.possible = false;
-    plan.slot[plan.count] = &s;
+    plan.slot[plan.count] = s;
     props[plan.count++] = &*p;
   }
   if (plan.possible) {
@@ -46,6 +58,35 @@ one_pass_plan<Slot, N> plan_one_pass(const Slot (&slots)[N], const Definition& d
   }
   return plan;
 }
+
+// The chemistry kinds, in table order.
+constexpr auto chemistry_slots = std::to_array(chemistry_kinds);
+
+// One cell value of a media property: the transverse dispersivity gives
+// two slots, the horizontal and the vertical value, in turn.
+struct media_slot {
+  std::optional<property> media_definition::*input = nullptr;
+  media_cell_value value;
+  const char* bad_definition = nullptr;
+};
+
+constexpr std::size_t media_slot_count = [] {
+  std::size_t n = 0;
+  for (const media_property* p : media_properties) n += p->value_count;
+  return n;
+}();
+
+// The media properties' cell values, in table order.
+constexpr auto media_slots = [] {
+  std::array<media_slot, media_slot_count> slots{};
+  std::size_t n = 0;
+  for (const media_property* p : media_properties) {
+    for (std::size_t v = 0; v < p->value_count; ++v) {
+      slots[n++] = media_slot{p->input, p->values[v], p->bad_definition};
+    }
+  }
+  return slots;
+}();
 
 }  // namespace
 
@@ -122,28 +163,6 @@ int setup_head_ic(run_context& rc, model& m) {
 }
 
 int setup_chemistry_ic(run_context& rc, model& m) {
-  struct slot {
-    std::optional<property> chemistry_ic_definition::*prop;
-    mix cell::*value;
-    cell_flag defined;
-    const char* message;
-  };
-  static const slot slots[] = {
-      {&chemistry_ic_definition::solution, &cell::ic_solution, cell_flag::ic_solution_defined,
-       "Bad solution definition %s"},
-      {&chemistry_ic_definition::equilibrium_phases, &cell::ic_equilibrium_phases,
-       cell_flag::ic_equilibrium_phases_defined, "Bad equilibrium_phases definition %s"},
-      {&chemistry_ic_definition::exchange, &cell::ic_exchange, cell_flag::ic_exchange_defined,
-       "Bad exchange definition %s"},
-      {&chemistry_ic_definition::surface, &cell::ic_surface, cell_flag::ic_surface_defined,
-       "Bad surface definition %s"},
-      {&chemistry_ic_definition::gas_phase, &cell::ic_gas_phase, cell_flag::ic_gas_phase_defined,
-       "Bad gas_phase definition %s"},
-      {&chemistry_ic_definition::solid_solutions, &cell::ic_solid_solutions,
-       cell_flag::ic_solid_solutions_defined, "Bad solid_solutions definition %s"},
-      {&chemistry_ic_definition::kinetics, &cell::ic_kinetics, cell_flag::ic_kinetics_defined,
-       "Bad kinetics definition %s"},
-  };
   // The same definitions as an earlier period applied in one pass each
   // without a message give the same cells, except where a fixed boundary
   // solution has since replaced the chemistry (setup_bc lists those
@@ -170,7 +189,7 @@ int setup_chemistry_ic(run_context& rc, model& m) {
     // When none of the definition's properties can fail, one pass over
     // the zone gives every node all of them, in the order of the slots:
     // the same cells as one pass per property.
-    const auto plan = plan_one_pass(slots, def, mask, range_count(*r));
+    const auto plan = plan_one_pass(chemistry_slots, def, mask, range_count(*r));
     if (plan.possible) {
       // Node `c` at (x, y, z), member `index` of the range.
       auto apply = [&plan](cell& c, double x, double y, double z, int index) {
@@ -204,16 +223,16 @@ int setup_chemistry_ic(run_context& rc, model& m) {
       continue;
     }
     clean = false;
-    for (const slot& s : slots) {
-      const std::optional<property>& p = def.*(s.prop);
+    for (const chemistry_kind* k : chemistry_kinds) {
+      const std::optional<property>& p = def.*(k->input);
       if (!p) continue;
-      auto store = [&s](cell& c, const evaluated& v) {
-        c.*(s.value) = v.x;
-        set_flag(c, s.defined);
+      auto store = [k](cell& c, const evaluated& v) {
+        c.*(k->value) = v.x;
+        set_flag(c, k->defined);
       };
       if (!distribute_property_to_cells(rc, m, *r, mask, *p, value_kind::mix_value, false, 0,
                                         0, store)) {
-        counted_error_in_context(rc, s.message);
+        counted_error_in_context(rc, k->bad_definition);
       }
     }
   }
@@ -222,38 +241,6 @@ int setup_chemistry_ic(run_context& rc, model& m) {
 }
 
 int setup_media(run_context& rc, model& m) {
-  struct slot {
-    std::optional<property> media_definition::*prop;
-    bool integer;
-    int cell::*ivalue;
-    double cell::*value;
-    cell_flag defined;
-    const char* message;
-  };
-  static const slot slots[] = {
-      {&media_definition::active, true, &cell::elt_active, nullptr, cell_flag::elt_active_defined,
-       "Bad definition of active cells %s"},
-      {&media_definition::porosity, false, nullptr, &cell::porosity, cell_flag::porosity_defined,
-       "Bad definition of porosity %s"},
-      {&media_definition::kx, false, nullptr, &cell::kx, cell_flag::kx_defined,
-       "Bad definition of X hydraulic conductivity %s"},
-      {&media_definition::ky, false, nullptr, &cell::ky, cell_flag::ky_defined,
-       "Bad definition of Y hydraulic conductivity %s"},
-      {&media_definition::kz, false, nullptr, &cell::kz, cell_flag::kz_defined,
-       "Bad definition of Z hydraulic conductivity %s"},
-      {&media_definition::storage, false, nullptr, &cell::storage, cell_flag::storage_defined,
-       "Bad definition of specific storage %s"},
-      {&media_definition::alpha_long, false, nullptr, &cell::alpha_long,
-       cell_flag::alpha_long_defined, "Bad definition of longitudinal dispersivity %s"},
-      {&media_definition::alpha_trans, false, nullptr, &cell::alpha_horizontal,
-       cell_flag::alpha_horizontal_defined, "Bad definition of transverse dispersivity %s"},
-      {&media_definition::alpha_trans, false, nullptr, &cell::alpha_vertical,
-       cell_flag::alpha_vertical_defined, "Bad definition of transverse dispersivity %s"},
-      {&media_definition::alpha_horizontal, false, nullptr, &cell::alpha_horizontal,
-       cell_flag::alpha_horizontal_defined, "Bad definition of horizontal_dispersivity %s"},
-      {&media_definition::alpha_vertical, false, nullptr, &cell::alpha_vertical,
-       cell_flag::alpha_vertical_defined, "Bad definition of vertical_dispersivity %s"},
-  };
   const long defined = static_cast<long>(m.media_definitions.size());
   if (rc.simulation_period > 0 && m.applied.media == defined) {
     // The same definitions, applied before without a message.
@@ -276,7 +263,7 @@ int setup_media(run_context& rc, model& m) {
     // the zone gives every element all of them, in the order of the slots
     // (a later slot overwrites an earlier one's field): the same cells as
     // one pass per property.
-    const auto plan = plan_one_pass(slots, def, mask, range_count(*r));
+    const auto plan = plan_one_pass(media_slots, def, mask, range_count(*r));
     if (plan.possible) {
       for_each_range_row(rc, m, *r, [&](cell* row, int index) {
         const node_place p = place_of(m, *row);  // the row's first node
@@ -285,33 +272,34 @@ int setup_media(run_context& rc, model& m) {
           const point3 e = element_centre(m, i, p.j, p.k);
           if (plan.mask && plan.mask->value(e.x, e.y, e.z, index) == 0.0) continue;
           for (std::size_t t = 0; t < plan.count; ++t) {
-            const slot& s = *plan.slot[t];
+            const media_cell_value& v = plan.slot[t].value;
             const double d = plan.prepared[t].value(e.x, e.y, e.z, index);
-            if (s.integer) {
-              c.*(s.ivalue) = round_down(d);
+            if (v.integer != nullptr) {
+              c.*(v.integer) = round_down(d);
             } else {
-              c.*(s.value) = d;
+              c.*(v.real) = d;
             }
-            set_flag(c, s.defined);
+            set_flag(c, v.defined);
           }
         }
       });
       continue;
     }
-    for (const slot& s : slots) {
-      const std::optional<property>& p = def.*(s.prop);
+    for (const media_slot& s : media_slots) {
+      const std::optional<property>& p = def.*(s.input);
       if (!p) continue;
-      auto store = [&s](cell& c, double d, int i) {
-        if (s.integer) {
-          c.*(s.ivalue) = i;
+      const media_cell_value& v = s.value;
+      auto store = [&v](cell& c, double d, int i) {
+        if (v.integer != nullptr) {
+          c.*(v.integer) = i;
         } else {
-          c.*(s.value) = d;
+          c.*(v.real) = d;
         }
-        set_flag(c, s.defined);
+        set_flag(c, v.defined);
       };
       if (!distribute_property_to_elements(rc, m, *r, mask, *p, store)) {
         clean = false;
-        counted_error_in_context(rc, s.message);
+        counted_error_in_context(rc, s.bad_definition);
       }
     }
   }
