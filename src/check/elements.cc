@@ -8,6 +8,7 @@
 #include "base/diagnostics.h"
 #include "base/parallel.h"
 #include "model/cell_context.h"
+#include "model/property_tables.h"
 
 namespace dr {
 
@@ -52,19 +53,34 @@ int setup_active_cells(run_context& rc, model& m) {
 
 namespace {
 
+// The media values a run needs on every active element: the flag and the
+// message of each, in table order.
+struct needed_value {
+  cell_flag defined;
+  const char* not_defined;
+};
+
+struct needed_values {
+  needed_value values[std::size(media_properties)];
+  std::size_t count = 0;
+};
+
+needed_values needed_media(const settings& s) {
+  needed_values needed{};
+  for (const media_property* p : media_properties) {
+    if (media_needed(s, p->need)) {
+      needed.values[needed.count++] = {p->values[0].defined, p->not_defined};
+    }
+  }
+  return needed;
+}
+
 // The checks of one active element: `missing(defined, message)` for each
 // value the element needs; true when its dispersivities are not all equal.
 template <class Missing>
-bool check_element(const settings& s, const cell& c, Missing&& missing) {
-  missing(c.porosity_defined, "Porosity not defined %s");
-  missing(c.kx_defined, "X hydraulic conductivity not defined %s");
-  missing(c.ky_defined, "Y hydraulic conductivity not defined %s");
-  missing(c.kz_defined, "Z hydraulic conductivity not defined %s");
-  if (!s.free_surface) missing(c.storage_defined, "Specific storage not defined %s");
-  if (!s.flow_only) {
-    missing(c.alpha_long_defined, "Longitudinal dispersivity not defined %s");
-    missing(c.alpha_horizontal_defined, "Horizontal dispersivity not defined %s");
-    missing(c.alpha_vertical_defined, "Vertical dispersivity not defined %s");
+bool check_element(const needed_values& needed, const cell& c, Missing&& missing) {
+  for (std::size_t v = 0; v < needed.count; ++v) {
+    missing(flag(c, needed.values[v].defined), needed.values[v].not_defined);
   }
   return c.alpha_horizontal_defined == 1 && c.alpha_long_defined == 1 &&
          (c.alpha_horizontal != c.alpha_long || c.alpha_vertical != c.alpha_long);
@@ -76,6 +92,7 @@ bool active_element_cell(const cell& c) { return c.is_element == 1 && c.elt_acti
 
 int check_elements(run_context& rc, model& m) {
   const settings& s = m.s;
+  const needed_values needed = needed_media(s);
   // First the elements are looked at in parallel without a message; only
   // when one of them needs a message are they walked again in order,
   // reporting.
@@ -86,11 +103,11 @@ int check_elements(run_context& rc, model& m) {
   const auto results = map_parts<part_result>(&rc.workers, m.cells.size(), [&](std::size_t begin,
                                                                   std::size_t end) {
     part_result r;
-    auto missing = [&r](int defined, const char*) {
+    auto missing = [&r](bool defined, const char*) {
       if (!defined) r.incomplete = true;
     };
     for (std::size_t n = begin; n < end; ++n) {
-      if (active_element_cell(m.cells[n]) && check_element(s, m.cells[n], missing)) {
+      if (active_element_cell(m.cells[n]) && check_element(needed, m.cells[n], missing)) {
         r.unequal = true;
       }
     }
@@ -107,7 +124,7 @@ int check_elements(run_context& rc, model& m) {
       if (!active_element_cell(c)) continue;
       // The element's context is formatted only when a message needs it.
       bool context_set = false;
-      check_element(s, c, [&](int defined, const char* message) {
+      check_element(needed, c, [&](bool defined, const char* message) {
         if (defined) return;
         if (!context_set) rc.block_context = element_context(m, c);
         context_set = true;
