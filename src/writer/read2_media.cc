@@ -9,6 +9,7 @@
 
 #include "base/diagnostics.h"
 #include "base/parallel.h"
+#include "model/property_tables.h"
 #include "writer/arrays.h"
 #include "writer/records.h"
 
@@ -92,6 +93,8 @@ int write_media_records(run_context& rc, model& m) {
   const double fk = m.units.k.input_to_si;
   const double fa = m.units.alpha.input_to_si;
   const bool dispersivities = !s.flow_only;
+  // Record 2.12 holds the three dispersivities of the media table.
+  static_assert(transport_media_count == 3);
   // The permeabilities and aquifer compressibility of an element, computed
   // where they are needed (the check for a negative compressibility, then
   // the arrays) rather than held in every record.
@@ -127,11 +130,9 @@ int write_media_records(run_context& rc, model& m) {
       porosity.value(c.porosity * 1.0);
       abpm.value(e.abpm * 1.0);
       if (e.abpm < 0) negative.store(true, std::memory_order_relaxed);
-      if constexpr (sizeof...(alphas) == 3) {
-        const double values[] = {c.alpha_long * fa, c.alpha_horizontal * fa,
-                                 c.alpha_vertical * fa};
-        int k = 0;
-        (alphas.value(values[k++]), ...);
+      if constexpr (sizeof...(alphas) == transport_media_count) {
+        std::size_t k = 0;
+        (alphas.value(c.*transport_media_values[k++] * fa), ...);
       }
     }
   };
