@@ -50,6 +50,9 @@ diruderero_compress(${PROJECT_SOURCE_DIR}/docs/diruderero-check.1 diruderero-che
 if(TARGET diruderero-preview)
   diruderero_compress(${PROJECT_SOURCE_DIR}/docs/diruderero-preview.1 diruderero-preview.1)
 endif()
+if(TARGET diruderero-report)
+  diruderero_compress(${PROJECT_SOURCE_DIR}/docs/diruderero-report.1 diruderero-report.1)
+endif()
 diruderero_compress(${PROJECT_SOURCE_DIR}/packaging/debian/changelog changelog)
 add_custom_target(diruderero_compressed_docs ALL DEPENDS ${DIRUDERERO_COMPRESSED})
 
@@ -59,6 +62,13 @@ install(FILES ${DIRUDERERO_COMPRESSED_DIR}/diruderero.1.gz
 if(TARGET diruderero-preview)
   install(FILES ${DIRUDERERO_COMPRESSED_DIR}/diruderero-preview.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
+# The model report, its manual page and guide.
+if(TARGET diruderero-report)
+  install(TARGETS diruderero-report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${DIRUDERERO_COMPRESSED_DIR}/diruderero-report.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_SOURCE_DIR}/docs/report.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/debian/copyright
         ${DIRUDERERO_COMPRESSED_DIR}/changelog.gz

@@ -200,6 +200,9 @@ try {
       const head = await hoverAt(page, 1000, 400);
       check_(head.includes('node (6, 3, 2)') && head.includes('Initial head: 27.5 m'),
         `confined: hover at a node's initial head: ${JSON.stringify(head)}`);
+      // The lens in plan and in the section through row 3, for the guide's picture.
+      await page.evaluate(() => window.modelReport.set({ field: 'kx', layer: 0, axis: 'x', row: 2 }));
+      await hoverAt(page, 900, 500);
     }
     if (deck.name === 'multi_period') {
       // The west face's specified head: 18 m in period 1, 17.5 m in period 2.
