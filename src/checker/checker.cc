@@ -5,6 +5,7 @@
 #include "base/diagnostics.h"
 #include "base/json.h"
 #include "driver/driver.h"
+#include "report/page.h"
 #include "writer/writer.h"
 
 namespace dr {
@@ -31,6 +32,8 @@ constexpr const char* help_text =
     "  --summary       after the messages, what each period built: nodes,\n"
     "                  active elements, boundary nodes, wells, river pieces,\n"
     "                  elements of each MEDIA definition\n"
+    "  --report=FILE   also write the model report, one HTML page (as\n"
+    "                  diruderero-report does)\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "\n"
@@ -182,6 +185,7 @@ bool report_written(FILE* out, FILE* err) {
 int run_check(int argc, char** argv, FILE* out, FILE* err) {
   bool json = false;
   bool summary = false;
+  std::string report_name;
   std::vector<char*> args{argv[0]};
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
@@ -200,6 +204,8 @@ int run_check(int argc, char** argv, FILE* out, FILE* err) {
       json = false;
     } else if (std::strcmp(a, "--summary") == 0) {
       summary = true;
+    } else if (std::strncmp(a, "--report=", 9) == 0 && a[9] != '\0') {
+      report_name = a + 9;
     } else if (a[0] == '-' && a[1] == '-') {
       std::fprintf(err, "diruderero-check: unknown option %s\n", a);
       std::fputs(usage_text, err);
@@ -230,13 +236,19 @@ int run_check(int argc, char** argv, FILE* out, FILE* err) {
     return 1;
   }
   std::vector<period_summary> periods;
+  report_page page;
   run_options options;
   options.data_file = false;
   options.echo_file = false;
   options.output_progress = "";
   options.output = [&](run_context& rc, model& m) {
     write_data_file_nowhere(rc, m);
-    if (json || summary) periods.push_back(summarize_period(rc, m));
+    if (!report_name.empty()) {
+      page.add_period(rc, m);
+      periods.push_back(page.summaries().back());
+    } else if (json || summary) {
+      periods.push_back(summarize_period(rc, m));
+    }
   };
   run_context rc;
   rc.keep_diagnostics = true;
@@ -252,6 +264,14 @@ int run_check(int argc, char** argv, FILE* out, FILE* err) {
     if (summary) print_summary_text(out, file, periods);
   }
   if (!report_written(out, err)) return report_failed_status;
+  if (!report_name.empty()) {
+    const std::string why = write_report_file(rc, report_name, page, messages, file);
+    if (!why.empty()) {
+      std::fprintf(err, "diruderero-check: can not write %s: %s\n", report_name.c_str(),
+                   why.c_str());
+      return report_failed_status;
+    }
+  }
   bool errors = status != 0;
   for (const check_message& msg : messages) errors = errors || msg.severity == "error";
   return errors ? 1 : 0;

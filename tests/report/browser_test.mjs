@@ -177,7 +177,10 @@ async function hoverAt(page, x, y) {
 }
 
 try {
-  const examples = fs.readdirSync(examplesDir).sort().map((d) => path.join(examplesDir, d));
+  // The example folders that hold a deck.
+  const examples = fs.readdirSync(examplesDir).sort().map((d) => path.join(examplesDir, d))
+    .filter((d) => fs.statSync(d).isDirectory() && fs.readdirSync(d).some((f) => f.endsWith('.trans.dat')));
+  check_(examples.length >= 4, `only ${examples.length} example decks in ${examplesDir}`);
   for (const dir of examples) {
     const deck = prepare(dir);
     equal(deck.status, 0, `${deck.name}: report status (${deck.stderr.trim()})`);

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # The report program's command line and files, without a browser:
-#   command_line.sh REPORT EXAMPLE_DIR ERROR_DECK_DIR
+#   command_line.sh REPORT EXAMPLE_DIR ERROR_DECK_DIR CHECK
 # usage errors (status 2); the default page name and the data file's name
 # as the prefix; no file written but the page; a deck with errors still
 # gives its page (status 1); a page that can not be written (no such
 # directory, a full device, the data file itself) is status 3 with the
-# reason, and the data file is left as it was.
+# reason, and the data file is left as it was. The check program's
+# --report=FILE writes the same page beside its messages.
 set -u
-report=$(realpath "$1") example=$(realpath "$2") errors=$(realpath "$3")
+report=$(realpath "$1") example=$(realpath "$2") errors=$(realpath "$3") check=$(realpath "$4")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -55,6 +56,17 @@ expect 3 "can not write $prefix.trans.dat: it is a file the run reads" \
   "$report" "$prefix" -o "$prefix.trans.dat"
 [ "$(md5sum "$prefix.trans.dat")" = "$sum" ] || fail "the data file was changed"
 [ "$(ls | sort)" = "$before" ] || fail "a failed write left files: $(ls)"
+
+"$report" "$prefix" -o by_report.html >/dev/null
+expect 0 '' "$check" --report=by_check.html "$prefix"
+grep -q "0 errors" "$work/out" || fail "check --report printed no messages: $(cat "$work/out")"
+# The same page but for its generator line.
+cmp -s <(grep -v '^<meta name="generator"' by_report.html) \
+       <(grep -v '^<meta name="generator"' by_check.html) ||
+  fail "check --report wrote another page than the report program"
+rm -f by_report.html by_check.html
+expect 3 "diruderero-check: can not write no/dir/p.html: No such file or directory" \
+  "$check" --report=no/dir/p.html "$prefix"
 
 cp -r "$errors" "$work/errors"
 cd "$work/errors" || exit 1
