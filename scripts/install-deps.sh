@@ -13,11 +13,14 @@ done
 # (scripts/fuzz.sh); lintian, for the test of the Debian package; VTK's
 # Python module and a virtual display, for reading the preview's files back
 # with VTK and drawing them; Vim, for the test of the check program's
-# output in Vim's quickfix list. The tests skip what needs a package that
-# cannot be had. (ParaView, for the test of the preview guide's steps, is
-# large and not installed here: apt-get install paraview python3-paraview.)
-# Chromium, for the model report's tests in a real browser.
-optional=(clang libclang-rt-dev lintian python3-vtk9 xvfb xauth vim chromium)
+# output in Vim's quickfix list; Chromium, for the model report's tests in
+# a real browser; every locale, for the runs in a host whose locale has a
+# decimal comma; ParaView, for the test of the preview guide's steps
+# (without its recommended python3-paraview, which conflicts with
+# python3-vtk9: the test unpacks that package into the build directory
+# instead). The tests skip what needs a package that cannot be had.
+optional=(clang libclang-rt-dev lintian python3-vtk9 xvfb xauth vim chromium locales-all
+          paraview)
 missing_optional=()
 for p in "${optional[@]}"; do
   # ParaView's Python package holds VTK's module and conflicts with python3-vtk9.
