@@ -23,16 +23,34 @@ def _integrate(values: np.ndarray, cells: np.ndarray, edges: np.ndarray,
                axis: int) -> np.ndarray:
     """The exact integrals of piecewise constant `values` (cells of edges
     `cells` along `axis`, ascending) over each interval of `edges`: the
-    running integral at the cells' edges, read at `edges` (linear within a
-    cell), differenced. Beyond the cells the values count as 0."""
+    partial cells at the interval's ends plus the sum of the whole cells
+    between (np.add.reduceat, so that no running sum loses digits). Beyond
+    the cells the values count as 0."""
     v = np.moveaxis(values, axis, -1)
     width = np.diff(cells)
-    running = np.concatenate([np.zeros(v.shape[:-1] + (1,)), np.cumsum(v * width, axis=-1)],
-                             axis=-1)
-    t = np.clip(edges, cells[0], cells[-1])
-    c = np.clip(np.searchsorted(cells, t, "right") - 1, 0, len(width) - 1)
-    at = running[..., c] + v[..., c] * (t - cells[c])
-    return np.moveaxis(np.diff(at, axis=-1), -1, axis)
+    a = np.clip(edges[:-1], cells[0], cells[-1])
+    b = np.clip(edges[1:], cells[0], cells[-1])
+    n = len(width)
+    ia = np.clip(np.searchsorted(cells, a, "right") - 1, 0, n - 1)
+    ib = np.clip(np.searchsorted(cells, b, "left") - 1, 0, n - 1)
+    one = ia >= ib                                   # within a single cell
+    out = np.where(one, v[..., ia] * np.clip(b - a, 0.0, None), 0.0)
+    many = ~one
+    if many.any():
+        out = out + np.where(many, v[..., ia] * (cells[ia + 1] - a) +
+                             v[..., ib] * (b - cells[ib]), 0.0)
+        s = np.where(many, ia + 1, 0)
+        t = np.where(many, ib, 0)
+        # The whole cells s..t-1 of each interval, in order: reduceat over
+        # the pairs (s, t); an empty pair gives 0.
+        order = np.nonzero(many & (t > s))[0]
+        if len(order):
+            weighted = np.concatenate([v * width, np.zeros(v.shape[:-1] + (1,))], axis=-1)
+            idx = np.column_stack([s[order], t[order]]).reshape(-1)
+            sums = np.add.reduceat(weighted, idx, axis=-1)[..., ::2]
+            out[..., order] += sums
+    out = np.where(b > a, out, 0.0)
+    return np.moveaxis(out, -1, axis)
 
 
 def _area_integrals(values: np.ndarray, raster: Raster, ex: np.ndarray,

@@ -55,7 +55,7 @@ Column = Union[str, float, int, None]
 LABEL = "\0label"
 
 
-def _rows(path: PathLike, grid: MapGrid, x: str, y: str, crs: Any,
+def _rows(path: PathLike, model_crs: Any, model_coordinates: bool, x: str, y: str, crs: Any,
           layer: Optional[str]) -> Tuple[str, List[Dict[str, Any]], np.ndarray, np.ndarray]:
     """The table's rows and their map coordinates in the model's system."""
     name = os.fspath(path)
@@ -70,7 +70,7 @@ def _rows(path: PathLike, grid: MapGrid, x: str, y: str, crs: Any,
         for col in (x, y):
             if col not in fields:
                 raise GisError(f"{name}: no column {col!r}; the columns are {', '.join(fields)}")
-        if crs is None and not grid.model_coordinates:
+        if crs is None and not model_coordinates:
             raise GisError(f"{name}: a CSV table has no reference system: give crs= (the "
                            "system of its coordinates), or declare model coordinates")
         source = to_crs(crs, f"the reference system of {name}") if crs is not None else None
@@ -82,11 +82,11 @@ def _rows(path: PathLike, grid: MapGrid, x: str, y: str, crs: Any,
             except (TypeError, ValueError):
                 raise GisError(f"{name}: line {n}: coordinates {r[x]!r}, {r[y]!r} are not "
                                "numbers") from None
-        mx, my = Transform(source, grid.crs).points(np.array(xs), np.array(ys))
+        mx, my = Transform(source, model_crs).points(np.array(xs), np.array(ys))
         for n, r in enumerate(rows, start=2):
             r[LABEL] = f"line {n}"
         return name, rows, np.asarray(mx), np.asarray(my)
-    lyr = read_layer(path, grid.crs, layer=layer, model_coordinates=grid.model_coordinates,
+    lyr = read_layer(path, model_crs, layer=layer, model_coordinates=model_coordinates,
                      kinds=("Point",), what="well layer")
     rows = []
     for f in lyr.features:
@@ -96,6 +96,16 @@ def _rows(path: PathLike, grid: MapGrid, x: str, y: str, crs: Any,
     mx = np.array([f.geometry.representative_point().x for f in lyr.features])
     my = np.array([f.geometry.representative_point().y for f in lyr.features])
     return lyr.name, rows, mx, my
+
+
+def table_points(path: PathLike, model_crs: Any, x: str = "x", y: str = "y", crs: Any = None,
+                 model_coordinates: bool = False) -> List[Any]:
+    """The locations of a well table's rows (a CSV table or a point layer)
+    as shapely points in the model's map coordinates (for refining a grid
+    around them before it exists)."""
+    import shapely.geometry
+    _, _, mx, my = _rows(path, model_crs, model_coordinates, x, y, crs, None)
+    return [shapely.geometry.Point(a, b) for a, b in zip(mx, my)]
 
 
 def _value(table: str, row: Dict[str, Any], spec: Column, what: str,
@@ -145,7 +155,7 @@ def wells_from_table(path: PathLike, grid: MapGrid, *, x: str = "x", y: str = "y
     error, or with outside="drop" a warning and left out); screens above
     `aquifer_top` or below `aquifer_base` (plan element arrays) or beyond
     the grid's elevations are errors, all named at once."""
-    table, rows, mx, my = _rows(path, grid, x, y, crs, layer)
+    table, rows, mx, my = _rows(path, grid.crs, grid.model_coordinates, x, y, crs, layer)
     if top is None and bottom is None and depths is None:
         raise GisError(f"{table}: the screens need top= and bottom= or depths=")
     if diameter is None:
