@@ -5,10 +5,15 @@ version: str
 #: The keywords that begin a block, in lower case.
 keywords: FrozenSet[str]
 
-def load(prefix: Union[str, bytes], database: Optional[Union[str, bytes]] = ...) -> Dict[str, Any]:
-    """Reads, accumulates and checks every period in the working directory; writes no file."""
-def run(prefix: Union[str, bytes], database: Optional[Union[str, bytes]] = ...) -> Dict[str, Any]:
-    """Runs the whole program in the working directory."""
-def write_preview(prefix: Union[str, bytes], database: Optional[Union[str, bytes]],
-                  out_prefix: Union[str, bytes]) -> Dict[str, Any]:
-    """Writes the preview files of the first period to out_prefix.*."""
+Text = Union[str, bytes]
+
+def load(prefix: Text, database: Optional[Text] = ...,
+         directory: Optional[Text] = ...) -> Dict[str, Any]:
+    """Reads, accumulates and checks every period in `directory` (the working
+    directory by default, which is never changed); writes no file."""
+def run(prefix: Text, database: Optional[Text] = ...,
+        directory: Optional[Text] = ...) -> Dict[str, Any]:
+    """Runs the whole program in `directory` (the working directory by default)."""
+def write_preview(prefix: Text, database: Optional[Text], out_prefix: Text,
+                  directory: Optional[Text] = ...) -> Dict[str, Any]:
+    """Writes the preview files of every period to out_prefix.*."""

@@ -4,9 +4,8 @@ from __future__ import annotations
 
 import errno
 import os
-from contextlib import contextmanager
 from dataclasses import dataclass, field
-from typing import Dict, Iterator, List, NamedTuple, Optional, Tuple, Union
+from typing import Dict, List, NamedTuple, Optional, Tuple, Union
 
 import numpy as np
 
@@ -20,21 +19,13 @@ BC_CODES: Dict[int, str] = {2: "none", 8: "specified", 9: "flux", 10: "leaky"}
 SOLUTION_TYPES: Dict[int, str] = {2: "none", 12: "fixed", 13: "associated"}
 
 
-@contextmanager
-def _in_directory(directory: Optional[PathLike]) -> Iterator[None]:
-    """Runs the body with `directory` as the working directory, then goes back."""
+def _directory_arg(directory: Optional[PathLike]) -> Optional[bytes]:
+    """The directory a run takes its files in, as the core takes it: the
+    core opens it and never changes the process's working directory, so
+    that runs of several threads each have their own."""
     if directory is None:
-        yield
-        return
-    previous = os.open(".", os.O_RDONLY)
-    try:
-        os.chdir(directory)
-        try:
-            yield
-        finally:
-            os.fchdir(previous)
-    finally:
-        os.close(previous)
+        return None
+    return os.fsencode(os.path.abspath(os.fspath(directory)))
 
 
 _DATA_FILE_SUFFIX = ".trans.dat"
@@ -457,9 +448,8 @@ class Model:
         out = os.path.abspath(os.fspath(path))
         _check_prefix(self.prefix, self.directory)
         os.makedirs(os.path.dirname(out), exist_ok=True)
-        with _in_directory(self.directory):
-            raw = _core.write_preview(os.fsencode(self.prefix), _encoded(self.database),
-                                      os.fsencode(out))
+        raw = _core.write_preview(os.fsencode(self.prefix), _encoded(self.database),
+                                  os.fsencode(out), _directory_arg(self.directory))
         if raw["status"] != 0:
             messages = "; ".join(d.message for d in _diagnostics(raw["diagnostics"])
                                  if d.severity == "error")
@@ -504,8 +494,7 @@ def load(prefix: str, database: Optional[str] = None,
     _check_prefix(prefix, directory)
     _check_database(database)
     where = os.path.abspath(os.fspath(directory)) if directory is not None else os.getcwd()
-    with _in_directory(directory):
-        raw = _core.load(os.fsencode(prefix), _encoded(database))
+    raw = _core.load(os.fsencode(prefix), _encoded(database), _directory_arg(directory))
     model = Model(raw, prefix, database, where)
     model.georeference = _georef.read(os.path.join(where, prefix + ".trans.dat"))
     return model
@@ -539,6 +528,5 @@ def run(prefix: str, database: Optional[str] = None,
     prefix, directory = _split_prefix(prefix, directory)
     _check_prefix(prefix, directory)
     _check_database(database)
-    with _in_directory(directory):
-        raw = _core.run(os.fsencode(prefix), _encoded(database))
+    raw = _core.run(os.fsencode(prefix), _encoded(database), _directory_arg(directory))
     return RunResult(int(raw["status"]), raw["console"], _diagnostics(raw["diagnostics"]))
