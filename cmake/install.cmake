@@ -131,6 +131,11 @@ if(DIRUDERERO_PYTHON_BUILT)
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "${python_depends}")
   endif()
 endif()
+# The byte-compiled files of the Python module go with the package.
+if(DIRUDERERO_PYTHON_BUILT)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${PROJECT_SOURCE_DIR}/packaging/debian/prerm")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
 # The packaged programs carry no debugging information.
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -3,7 +3,9 @@
 # version agrees everywhere (the programs' --version, the package, the
 # Debian changelog, CHANGELOG.md), every program has its compressed manual
 # page, the copyright file is machine-readable, the compressed files carry
-# no name or time stamp, and lintian prints nothing (no error, no warning).
+# no name or time stamp, lintian prints nothing (no error, no warning), and,
+# as root, the package installs, its module imports, and a purge leaves
+# nothing of it (the byte-compiled files included).
 # Exit status 77 (skipped) where dpkg-deb or lintian is not installed.
 #
 #   check_package.sh CPACK BUILD_DIR SOURCE_DIR VERSION
@@ -97,6 +99,48 @@ grep -v '^running with root privileges is not recommended!$' "$scratch/lintian.t
 if [ $status -ne 0 ] || [ -s "$scratch/tags.txt" ]; then
   cat "$scratch/tags.txt"
   problem "lintian exit status $status"
+fi
+
+# Installed, imported as root (which byte-compiles the module beside it),
+# purged: nothing of the package may remain, and dpkg has nothing to warn
+# of. Only as root, and only where the package is not installed already
+# (the test never replaces an installation it did not make).
+if [ "$(id -u)" -ne 0 ]; then
+  echo "package: not root, the install and purge are not tried"
+elif dpkg-query -W -f='${Status}' diruderero 2>/dev/null | grep -q 'installed'; then
+  echo "package: diruderero is installed on this machine, the install and purge are not tried"
+else
+  if ! dpkg -i "$deb" >"$scratch/install.txt" 2>&1; then
+    cat "$scratch/install.txt"
+    problem "dpkg -i failed"
+    dpkg --purge diruderero >/dev/null 2>&1
+  else
+    for p in "${programs[@]}"; do
+      [ "$(/usr/bin/$p --version)" = "$p $version" ] || problem "the installed $p --version"
+    done
+    if [ -n "${PYTHON_MODULE_BUILT:-}" ]; then
+      out=$(cd / && env -u PYTHONPATH -u PYTHONDONTWRITEBYTECODE /usr/bin/python3 -c \
+        'import diruderero, diruderero._deck, diruderero._model; print(diruderero.__file__)')
+      [ "$out" = /usr/lib/python3/dist-packages/diruderero/__init__.py ] ||
+        problem "the installed module imports from '$out'"
+      ls /usr/lib/python3/dist-packages/diruderero/__pycache__/*.pyc >/dev/null 2>&1 ||
+        problem "importing as root wrote no byte-compiled file (nothing to remove)"
+    fi
+    dpkg -L diruderero >"$scratch/files.txt"
+    dpkg --purge diruderero >"$scratch/purge.txt" 2>&1 || problem "dpkg --purge failed"
+    if grep -i 'warning' "$scratch/purge.txt"; then problem "dpkg warned while purging"; fi
+    dpkg-query -W diruderero >/dev/null 2>&1 && problem "dpkg still knows the package after the purge"
+    # Every file and every directory of the package's own (those no other
+    # package shares) is gone.
+    while read -r path; do
+      case $path in
+        /usr/bin/*|/usr/share/doc/diruderero*|/usr/share/diruderero*|/usr/lib/python3/dist-packages/diruderero*)
+          [ -e "$path" ] && problem "left after the purge: $path" ;;
+      esac
+    done <"$scratch/files.txt"
+    [ -e /usr/lib/python3/dist-packages/diruderero ] &&
+      problem "left after the purge: $(find /usr/lib/python3/dist-packages/diruderero | head -n 5)"
+  fi
 fi
 
 [ $fail = 0 ] && echo "package: $(basename "$deb") built, its contents right and lintian-clean"
