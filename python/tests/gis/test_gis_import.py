@@ -30,18 +30,18 @@ def run_import(model, bin_dir):
 def test_the_example_catchment_end_to_end(tmp_path, bin_dir):
     work = tmp_path / "gis"
     shutil.copytree(EXAMPLES / "gis", work)
-    committed = {p: (work / p).read_bytes() for p in os.listdir(work) if p.startswith("kallio.")}
+    committed = {p: (work / p).read_bytes() for p in os.listdir(work) if p.startswith("gis.")}
     for p in committed:
         os.remove(work / p)
     r = run_import(work / "model.toml", bin_dir)
     assert r.returncode == 0, r.stdout + r.stderr
-    assert "0 errors" in r.stdout and "Summary of kallio.trans.dat" in r.stdout
+    assert "0 errors" in r.stdout and "Summary of gis.trans.dat" in r.stdout
     # The committed deck is the one the layers give.
-    written = {p for p in os.listdir(work) if p.startswith("kallio.")}
+    written = {p for p in os.listdir(work) if p.startswith("gis.")}
     assert written == set(committed)
     for p in written:
         assert (work / p).read_bytes() == committed[p], f"{p} differs from examples/gis"
-    m = diruderero.load("kallio", directory=work)
+    m = diruderero.load("gis", directory=work)
     assert m.ok, [str(d) for d in m.diagnostics]
     assert m.georeference.origin == (384000, 6671000) and m.georeference.crs == "EPSG:3067"
     # The wells where the table has them on the map.
