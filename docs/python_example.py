@@ -75,3 +75,13 @@ fig.savefig("docs/images/python-cross-section.png", dpi=110)
 
 result = diruderero.run("aquifer", directory="aquifer")
 print(result.status, result.console)      # aquifer.log and Kalvo.tmp written
+
+import shutil
+from concurrent.futures import ThreadPoolExecutor
+
+scenario_dirs = [f"aquifer-{n}" for n in range(4)]
+for d in scenario_dirs:
+    shutil.copytree("aquifer", d, dirs_exist_ok=True)
+with ThreadPoolExecutor(4) as pool:
+    models = list(pool.map(lambda d: diruderero.load("aquifer", directory=d), scenario_dirs))
+print([m.ok for m in models])             # [True, True, True, True]
