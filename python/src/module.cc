@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "data_file.h"
+
 #include "base/diagnostics.h"
 #include "base/parallel.h"
 #include "driver/driver.h"
@@ -674,6 +676,7 @@ PYBIND11_MODULE(_core, mod) {
           "files under out_prefix (out_prefix_N.vtr, ... and the collections out_prefix.pvd, "
           "...). Returns the status, the console text, the diagnostics and the files written.");
   mod.attr("version") = DIRUDERERO_VERSION;
+  add_data_file(mod);
   // The keywords that begin a block: a line of text that begins with one
   // (a title line) would be read as that block.
   py::list keywords;
