@@ -31,6 +31,7 @@ void check_rivers_confined(run_context& rc, model& m) {
 void check_xyz_wells_file(run_context& rc, model& m) {
   time_value& f = m.s.print_xyz_wells;
   if (m.s.flow_only && f.value_defined && f.input_defined) {
+    const located_at at(rc, f.line);
     std::string name = rc.prefix + ".xyz.wel";
     warning_msg(rc, format("The file %s only applies to simulations with chemistry.\n"
                            "\tThe file will not be written.",
@@ -129,6 +130,9 @@ void check_units(run_context& rc, model& m) {
 bool check_time_value(run_context& rc, model& m, time_value& tv, bool required,
                       const char* name) {
   tv.input_to_user = 1;
+  // The messages name the line of the option that set the value (maybe
+  // of an earlier period, for a print frequency).
+  const located_at at(rc, tv.line);
   if (required && !tv.value_defined) {
     counted_error(rc, format("Not defined: %s.", name));
     return false;
@@ -155,6 +159,7 @@ bool check_time_value(run_context& rc, model& m, time_value& tv, bool required,
                                "step, %g %c.",
                                tv.value * tv.input_to_user, name,
                                step.value * step.input_to_user, letter));
+      if (step.line > 0) add_note(rc, format("the time step is set at line %d", step.line));
       return false;
     }
   }
@@ -177,13 +182,18 @@ void check_time_control(run_context& rc, model& m) {
   double end = s.time_end.value * s.time_end.input_to_user;
   if (end > s.previous_time_end) {
     s.previous_time_end = end;
+    s.previous_time_end_line = s.time_end.line;
   } else {
+    const located_at at(rc, s.time_end.line);
     counted_error(rc, format("Time_change (TIME_CONTROL) value is %g, previous time_change "
                              "was %g.\n"
                              "       Time_change must be greater than zero and greater "
                              "than the time_change\n"
                              "       of the previous stress period.",
                              end, s.previous_time_end));
+    if (s.previous_time_end_line > 0) {
+      add_note(rc, format("the previous period ends at line %d", s.previous_time_end_line));
+    }
   }
   check_time_value(rc, m, s.time_step, true, "time_step in TIME_CONTROL data block.");
 

@@ -362,6 +362,8 @@ void reset_period(run_context& rc, model& m) {
   s.time_end.value_defined = false;
   s.time_end.input.clear();
   s.time_end.input_defined = false;
+  s.time_step.line = 0;
+  s.time_end.line = 0;
   s.specified_bc_this_period = false;
   s.flux_bc_this_period = false;
   s.leaky_bc_this_period = false;

@@ -65,6 +65,8 @@ struct time_value {
   // checks set it; a frequency they skip, such as a chemistry print
   // frequency of a flow-only run, keeps its value as given).
   double input_to_user = 1;
+  // The line of the data file of the option that set the value (0: none).
+  int line = 0;
 };
 
 enum class solver { iterative, direct };
@@ -148,6 +150,7 @@ struct settings {
   // Check stage
   double seconds_to_user_time = 1;
   double previous_time_end = 0;
+  int previous_time_end_line = 0;  // the line of the option that set it
   // Property files
   bool head_ic_file_used = false;
   // Per-period switches

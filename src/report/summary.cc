@@ -106,9 +106,11 @@ std::vector<check_message> collect_messages(const run_context& rc) {
     msg.period = d.period;
     std::size_t j = i + 1;
     for (; j < records.size() && records[j].continues; ++j) msg.echoed.push_back(records[j].message);
-    // A message of a later period about a definition of the data file.
-    if (d.period > 0 && d.line > 0 &&
-        msg.stage != "read") {
+    // A message of a later period about a line of an earlier one (a
+    // definition, a print frequency), or about no line at all. A message
+    // of the first period, or one raised while a later period's lines are
+    // read, is at a line of its own period.
+    if (d.period > 0 && (d.line <= 0 || msg.stage != "read")) {
       msg.notes.push_back(format("in simulation period %d", d.period + 1));
     }
     out.push_back(std::move(msg));
