@@ -13,7 +13,7 @@ import shapely.ops
 import shapely.vectorized
 from shapely.geometry.base import BaseGeometry
 
-from ._layers import GisError, PathLike, Transform, authority, iter_parts, projected, \
+from ._layers import GisError, authority, iter_parts, projected, \
     read_layer, to_crs
 
 

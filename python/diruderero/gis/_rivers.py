@@ -6,7 +6,7 @@ import math
 import os
 import warnings
 from dataclasses import dataclass
-from typing import Any, Dict, List, Optional, Sequence, Tuple, Union
+from typing import Any, Dict, List, Optional, Tuple, Union
 
 import numpy as np
 
@@ -210,4 +210,3 @@ def rivers_from_lines(path: PathLike, grid: MapGrid, *, width: Spec, bed_k: Spec
     return rivers
 
 
-_ = Sequence
