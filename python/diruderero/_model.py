@@ -363,10 +363,8 @@ class Model:
         self.rivers: List[River] = []
         self.river_pieces: List[RiverPiece] = []
         self.initial_chemistry: Dict[str, Mix] = {}
-        for name in ("active", "kx", "ky", "kz", "porosity", "specific_storage",
-                     "longitudinal_dispersivity", "horizontal_dispersivity",
-                     "vertical_dispersivity", "node_active", "initial_head", "bc_type",
-                     "bc_face_type", "print_chemistry", "print_xyz_chemistry"):
+        for name in ("active", *_core.element_properties, "node_active", "initial_head",
+                     "bc_type", "bc_face_type", "print_chemistry", "print_xyz_chemistry"):
             setattr(self, name, None)
         if "grid" not in raw:
             return

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -28,6 +29,7 @@
 #include "base/diagnostics.h"
 #include "base/parallel.h"
 #include "driver/driver.h"
+#include "model/property_tables.h"
 #include "input/reader.h"
 #include "preview/preview.h"
 #include "writer/writer.h"
@@ -134,6 +136,37 @@ auto guarded(std::exception_ptr& failure, F f) {
 // ---------------------------------------------------------------------
 // Copies of the cells.
 
+// The element arrays of real values: the rows of the media table that have
+// an array name and a real value (the active switch is an integer, the
+// transverse dispersivity sets the values of other rows).
+struct element_field {
+  const char* name;
+  double cell::*value;
+  dr::cell_flag defined;
+};
+
+constexpr bool is_element_array(const dr::media_property& p) {
+  return p.name != nullptr && p.values[0].real != nullptr;
+}
+
+constexpr std::size_t element_property_count = [] {
+  std::size_t n = 0;
+  for (const dr::media_property* p : dr::media_properties) n += is_element_array(*p) ? 1 : 0;
+  return n;
+}();
+
+const std::array<element_field, element_property_count>& element_property_fields() {
+  static const auto fields = [] {
+    std::array<element_field, element_property_count> f{};
+    std::size_t i = 0;
+    for (const dr::media_property* p : dr::media_properties) {
+      if (is_element_array(*p)) f[i++] = {p->name, p->values[0].real, p->values[0].defined};
+    }
+    return f;
+  }();
+  return fields;
+}
+
 struct shape3 {
   py::ssize_t nz, ny, nx;
 };
@@ -239,22 +272,9 @@ void copy_first_period(run_context& rc, const model& m, py::dict& out) {
   auto element_array = [&](auto zero) {
     return py::array_t<decltype(zero)>({es.nz, es.ny, es.nx});
   };
-  struct element_field {
-    const char* name;
-    double cell::*value;
-    dr::cell_flag defined;
-  };
-  static const element_field element_fields[] = {
-      {"kx", &cell::kx, dr::cell_flag::kx_defined},
-      {"ky", &cell::ky, dr::cell_flag::ky_defined},
-      {"kz", &cell::kz, dr::cell_flag::kz_defined},
-      {"porosity", &cell::porosity, dr::cell_flag::porosity_defined},
-      {"specific_storage", &cell::storage, dr::cell_flag::storage_defined},
-      {"longitudinal_dispersivity", &cell::alpha_long, dr::cell_flag::alpha_long_defined},
-      {"horizontal_dispersivity", &cell::alpha_horizontal, dr::cell_flag::alpha_horizontal_defined},
-      {"vertical_dispersivity", &cell::alpha_vertical, dr::cell_flag::alpha_vertical_defined},
-  };
-  constexpr std::size_t element_count = sizeof element_fields / sizeof element_fields[0];
+  // The real-valued element arrays: the media table's rows with a name.
+  const auto& element_fields = element_property_fields();
+  constexpr std::size_t element_count = element_property_count;
   py::array_t<bool> active = element_array(bool{});
   std::vector<py::array_t<double>> element_arrays;
   for (std::size_t f = 0; f < element_count; ++f) element_arrays.push_back(element_array(0.0));
@@ -676,6 +696,11 @@ PYBIND11_MODULE(_core, mod) {
           "files under out_prefix (out_prefix_N.vtr, ... and the collections out_prefix.pvd, "
           "...). Returns the status, the console text, the diagnostics and the files written.");
   mod.attr("version") = DIRUDERERO_VERSION;
+  // The names of the element arrays of real values, in the media table's
+  // order.
+  py::list element_names;
+  for (const element_field& f : element_property_fields()) element_names.append(f.name);
+  mod.attr("element_properties") = py::tuple(element_names);
   add_data_file(mod);
   // The keywords that begin a block: a line of text that begins with one
   // (a title line) would be read as that block.

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "model/property_tables.h"
+
 namespace dr {
 
 namespace {
@@ -303,26 +305,18 @@ bool write_grid_vtr(FILE* f, const model& m) {
   }
   if (!elements.empty()) {
     out.text("      <CellData>\n");
-    element_array(out, "Int32", "active", elements, [](const cell& c) { return c.elt_active; });
-    element_array(out, "Float64", "porosity", elements,
-                  [](const cell& c) { return defined_or_nan(c.porosity, c.porosity_defined); });
-    element_array(out, "Float64", "kx", elements,
-                  [](const cell& c) { return defined_or_nan(c.kx, c.kx_defined); });
-    element_array(out, "Float64", "ky", elements,
-                  [](const cell& c) { return defined_or_nan(c.ky, c.ky_defined); });
-    element_array(out, "Float64", "kz", elements,
-                  [](const cell& c) { return defined_or_nan(c.kz, c.kz_defined); });
-    element_array(out, "Float64", "specific_storage", elements,
-                  [](const cell& c) { return defined_or_nan(c.storage, c.storage_defined); });
-    element_array(out, "Float64", "longitudinal_dispersivity", elements, [](const cell& c) {
-      return defined_or_nan(c.alpha_long, c.alpha_long_defined);
-    });
-    element_array(out, "Float64", "horizontal_dispersivity", elements, [](const cell& c) {
-      return defined_or_nan(c.alpha_horizontal, c.alpha_horizontal_defined);
-    });
-    element_array(out, "Float64", "vertical_dispersivity", elements, [](const cell& c) {
-      return defined_or_nan(c.alpha_vertical, c.alpha_vertical_defined);
-    });
+    // The media table's rows with an array name, in its order.
+    for (const media_property* p : media_properties) {
+      if (p->name == nullptr) continue;
+      const media_cell_value& v = p->values[0];
+      if (v.real == nullptr) {
+        element_array(out, "Int32", p->name, elements, [&v](const cell& c) { return c.*v.integer; });
+      } else {
+        element_array(out, "Float64", p->name, elements, [&v](const cell& c) {
+          return defined_or_nan(c.*v.real, flag(c, v.defined));
+        });
+      }
+    }
     out.text("      </CellData>\n");
   }
 
