@@ -44,7 +44,7 @@ void keep(run_context& rc, diagnostic::level severity, const std::string& text) 
   if (rc.message_line > 0) {
     d.file = rc.transport_file_name;
     d.line = rc.message_line;
-  } else if (reading && !rc.source_file.empty()) {
+  } else if (reading && !rc.source_file.empty() && rc.message_line != located_at::no_line) {
     d.file = rc.source_file;
     d.line = rc.source_line;
   } else {

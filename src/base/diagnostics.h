@@ -42,9 +42,12 @@ void add_note(run_context& rc, std::string note);
 
 // While it lives, the records name line `line` of the data file: a message
 // raised after the line it is about was read (the definition of a block,
-// the keyword line of a block).
+// the keyword line of a block). With `no_line`, they name the data file
+// and no line, also while a line is being read: a message about the data
+// file as a whole.
 class located_at {
  public:
+  static constexpr int no_line = -1;
   located_at(run_context& rc, int line) : rc_(rc), saved_(rc.message_line) {
     rc.message_line = line;
   }

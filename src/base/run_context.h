@@ -140,7 +140,8 @@ struct run_context {
   // Where the records are from. While the input is read, the line reader's
   // file and line; a message raised after the next line was read, or after
   // reading (accumulation, checks), names the line of the definition it is
-  // about in `message_line` (a line of the data file; 0: none).
+  // about in `message_line` (a line of the data file; 0: none; -1: the
+  // data file as a whole, no line).
   int message_line = 0;
   // The keyword line of the block being read and the block's keyword, and
   // a line of that block that looked like a misspelt keyword (0: none).

@@ -183,6 +183,7 @@ void read_free_surface(run_context& rc, model& m) {
 }
 
 void read_flow_only(run_context& rc, model& m) {
+  m.s.flow_only_line = rc.block_line;
   read_switch_block(rc, m.s.flow_only, "FLOW_ONLY");
 }
 

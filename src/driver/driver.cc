@@ -330,8 +330,20 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   return true;
 }
 
-void check_chemistry_files(run_context& rc) {
+void check_chemistry_files(run_context& rc, const model& m) {
   int errors_before = rc.input_error;
+  // Neither file is named by a line of the data file.
+  const located_at whole_file(rc, located_at::no_line);
+  const auto why_transport = [&rc, &m](const char* needs) {
+    if (m.s.flow_only_line > 0) {
+      add_note(rc, format("FLOW_ONLY at line %d is false: a model with transport needs %s",
+                          m.s.flow_only_line, needs));
+    } else {
+      add_note(rc, format("no FLOW_ONLY keyword was read: a model without one has transport "
+                          "and needs %s",
+                          needs));
+    }
+  };
   FILE* f = open_for_reading(rc.directory, rc.chemistry_file_name);
   if (f != nullptr) {
     std::fclose(f);
@@ -341,6 +353,10 @@ void check_chemistry_files(run_context& rc) {
         format("Chemistry data file not found, %s.", rc.chemistry_file_name.c_str());
     console_error(rc, msg);
     rc.input_error++;
+    why_transport("the chemistry data file");
+    add_note(rc, format("the chemistry data file is the prefix of the command line, '%s', "
+                        "with .chem.dat",
+                        rc.prefix.c_str()));
   }
   f = open_for_reading(rc.directory, rc.database_file);
   if (f != nullptr) {
@@ -350,6 +366,10 @@ void check_chemistry_files(run_context& rc) {
     const std::string msg = format("Database file not found, %s.", rc.database_file.c_str());
     console_error(rc, msg);
     rc.input_error++;
+    why_transport("a database");
+    add_note(rc, rc.database_file == "kalvo.dat"
+                     ? "the database is kalvo.dat unless the command line names another"
+                     : "the database is the file the command line names after the prefix");
   }
   rc.chemistry_file_errors = rc.input_error - errors_before;
 }
@@ -441,7 +461,7 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
       if (read_status == -1) break;
       if (rc.simulation_period > 0 && options.data_file) write_thru(rc, false);
       if (rc.simulation_period == 0 && !m.s.flow_only && rc.input_error == 0) {
-        check_chemistry_files(rc);
+        check_chemistry_files(rc, m);
       }
       flush_outputs(rc);
       std::fputs("Accumulate...\n", console);

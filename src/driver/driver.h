@@ -69,7 +69,10 @@ void initialize(run_context& rc, model& m);
 // end with status 1.
 bool process_file_names(run_context& rc, int argc, char** argv);
 bool process_file_names(run_context& rc, int argc, char** argv, const run_options& options);
-void check_chemistry_files(run_context& rc);
+// The chemistry data file and the database of a model with transport
+// exist; a message about either is about the data file as a whole, with
+// notes on what chose the file (FLOW_ONLY, the command line).
+void check_chemistry_files(run_context& rc, const model& m);
 void reset_period(run_context& rc, model& m);
 // Frees the model, puts the outputs in place and closes every stream; false
 // when an output could not be written (after its message).

@@ -92,6 +92,7 @@ struct settings {
   bool title_defined = false;
   bool free_surface = false;
   bool flow_only = false;
+  int flow_only_line = 0;  // the line of the FLOW_ONLY keyword (0: none)
   bool steady_flow = false;
   double head_tolerance = 1e-5;
   double flow_balance_tolerance = 0.001;
