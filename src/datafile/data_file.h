@@ -154,20 +154,22 @@ struct ic_records {
   std::vector<mix_record> chemistry;
 };
 
+// 2.22.5, with the iterative solver: IDIR, MILU, NSDR, EPSSLV, MAXIT2.
+struct iterative_solver {
+  int idir = 0;
+  bool milu = false;
+  int nsdr = 0;
+  double epsslv = 0;
+  int maxit2 = 0;
+};
+
 struct calculation_records {
   double fdsmth = 0, fdtmth = 0;  // 2.22.1
   std::optional<bool> crosd;      // 2.22.1a, with solute
   double tolden = 0;              // 2.22.2
   int maxitn = 0;
-  // 2.22.5, with the iterative solver: IDIR, MILU, NSDR, EPSSLV, MAXIT2.
-  struct iterative {
-    int idir = 0;
-    bool milu = false;
-    int nsdr = 0;
-    double epsslv = 0;
-    int maxit2 = 0;
-  };
-  std::optional<iterative> solver;
+  using iterative = iterative_solver;
+  std::optional<iterative_solver> solver;
 };
 
 struct output_records {
