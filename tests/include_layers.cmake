@@ -25,9 +25,9 @@ set(layers
   "driver"            # the stage loop, main, informational options
   "report"            # run summaries, messages, boundary kinds; the model
                       # report's page and program
-  "preview checker editors diff"  # the front ends: the model preview, the
-                                  # check program, the editor files, the
-                                  # model diff
+  "preview checker editors diff lsp"  # the front ends: the model preview,
+                                      # the check program, the editor files,
+                                      # the model diff, the language server
 )
 
 if(NOT SRC OR NOT IS_DIRECTORY "${SRC}")

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,24 @@ struct remark {
   std::string file;
   int line = 0;
   std::string text;
+};
+
+// What the line reader made of one logical line, for a host that maps the
+// text (the language server). Given once when the line is read and
+// classified (an option line with option -1), and once more for an option
+// line when a block's list takes its option or finds none (unknown_option).
+struct line_record {
+  enum class kind { skipped, keyword, option, unknown_option, data };
+  kind what = kind::data;
+  // The physical lines (1-based) of the logical line: a line continued by
+  // a backslash spans several; lines split by `;` share one.
+  int first_line = 0;
+  int last_line = 0;
+  // The keyword of a keyword line (keyword table number), the option of an
+  // option line (its number in the block's list, and its full name).
+  int keyword = -1;
+  int option = -1;
+  const char* option_name = nullptr;
 };
 
 struct run_context {
@@ -172,6 +192,15 @@ struct run_context {
   // property readers, which read the next option line themselves.
   const char* next_char = nullptr;
   int last_line_type = 0;
+  // The physical line where the last logical line ended.
+  int source_line_end = 0;
+
+  // Files the host holds in memory (an editor's unsaved buffers), by name:
+  // the run reads such a name's text instead of the file in `directory`.
+  const std::map<std::string, std::string>* held_files = nullptr;
+  // Called for each logical line the line reader reads, when set, with the
+  // reader's state as it is (file, block, period).
+  std::function<void(const run_context&, const line_record&)> record_line;
 };
 
 // Line classes (shared with the token classes).

@@ -12,6 +12,7 @@
 #include "accumulate/accumulate.h"
 #include "base/c_locale.h"
 #include "base/diagnostics.h"
+#include "base/held_files.h"
 #include "base/parallel.h"
 #include "blocks/blocks.h"
 #include "check/check.h"
@@ -190,7 +191,9 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   rc.prefix = prefix;
   rc.transport_file_name = prefix + ".trans.dat";
   rc.source_file = rc.transport_file_name;
-  rc.input_file = open_for_reading(rc.directory, rc.transport_file_name);
+  rc.input_file = is_held_file(rc, rc.transport_file_name)
+                      ? open_held_file(rc, rc.transport_file_name)
+                      : open_for_reading(rc.directory, rc.transport_file_name);
   if (rc.input_file == nullptr) {
     const int why = errno;
     const std::string msg =
@@ -458,6 +461,7 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
       times.begin();
       const int read_status = read_input(rc, m);
       times.end(run_stage::read);
+      if (options.after_read) options.after_read(rc, m);
       if (read_status == -1) break;
       if (rc.simulation_period > 0 && options.data_file) write_thru(rc, false);
       if (rc.simulation_period == 0 && !m.s.flow_only && rc.input_error == 0) {

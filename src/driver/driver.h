@@ -35,6 +35,9 @@ struct run_options {
   // `output` writes the period's records to the data file.
   const char* output_progress = "Write qor...\n";
   std::function<void(run_context&, model&)> output;
+  // Called after each period's input is read (also after the last, which
+  // found no keyword line), before anything else of the period.
+  std::function<void(run_context&, model&)> after_read;
   // Called once after the period loop, before the clean-up (after the final
   // end-of-period record when the data file is open).
   std::function<void(run_context&, model&)> end_of_run;

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "base/diagnostics.h"
+#include "base/held_files.h"
 #include "base/memory.h"
 #include "input/numbers.h"
 
@@ -113,7 +114,11 @@ int read_property_file(run_context& rc, model& m, const char* text,
   struct stat st;
   FILE* f = nullptr;
   int why = 0;  // the system's reason, when it gives one
-  if (fstatat(rc.directory, name.c_str(), &st, 0) != 0) {
+  if (is_held_file(rc, name)) {
+    // The host's text (an editor's buffer) in place of the file.
+    f = open_held_file(rc, name);
+    if (f == nullptr) why = errno;
+  } else if (fstatat(rc.directory, name.c_str(), &st, 0) != 0) {
     why = errno;
   } else if (S_ISDIR(st.st_mode)) {
     why = EISDIR;

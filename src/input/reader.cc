@@ -46,6 +46,20 @@ namespace {
 
 inline bool is_space(int c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
+// Tells the host what the line just read is (rc.record_line).
+void record(const run_context& rc, line_record::kind what, int option = -1,
+            const char* name = nullptr) {
+  if (!rc.record_line) return;
+  line_record r;
+  r.what = what;
+  r.first_line = rc.source_line;
+  r.last_line = rc.source_line_end;
+  if (what == line_record::kind::keyword) r.keyword = rc.next_keyword;
+  r.option = option;
+  r.option_name = name;
+  rc.record_line(rc, r);
+}
+
 // One character of the stream, with a carriage return before a line feed
 // taken as part of the line end.
 inline int next_char(FILE* f) {
@@ -101,6 +115,7 @@ int get_logical_line(run_context& rc, FILE* f) {
   // (after a `;` on the same physical line).
   rc.source_line = rc.source_lines + 1;
   bool read_any = false;
+  bool line_end = false;
   for (;;) {
     int c = next_char(f);
     if (c == EOF) break;
@@ -116,6 +131,7 @@ int get_logical_line(run_context& rc, FILE* f) {
     }
     if (c == '\n') {
       ++rc.source_lines;
+      line_end = true;
       break;
     }
     if (c == ';') break;
@@ -126,6 +142,7 @@ int get_logical_line(run_context& rc, FILE* f) {
     }
     rc.line_raw.push_back(static_cast<char>(c));
   }
+  rc.source_line_end = line_end ? rc.source_lines : rc.source_lines + 1;
   if (!read_any) return -1;
   return 1;
 }
@@ -150,15 +167,23 @@ int get_line(run_context& rc, FILE* f) {
         break;
       }
     }
-    if (blank) continue;
-    if (check_key(rc, rc.line.c_str())) return LT_KEYWORD;
+    if (blank) {
+      record(rc, line_record::kind::skipped);
+      continue;
+    }
+    if (check_key(rc, rc.line.c_str())) {
+      record(rc, line_record::kind::keyword);
+      return LT_KEYWORD;
+    }
     std::string token;
     const char* pos = rc.line.c_str();
     copy_token(token, pos);
     if (token.size() > 1 && token[0] == '-' &&
         std::isalpha(static_cast<unsigned char>(token[1]))) {
+      record(rc, line_record::kind::option);  // which one, the block's list says
       return LT_OPTION;
     }
+    record(rc, line_record::kind::data);
     return LT_OK;
   }
 }
@@ -214,6 +239,7 @@ int read_option(run_context& rc, option_list opts, const char*& next) {
   int n = -1;
   if (j == LT_OPTION) {
     if (!find_option(word.substr(1), opts, n, false)) {
+      record(rc, line_record::kind::unknown_option);
       echo_line(rc);
       error_msg(rc, "Unknown option.", false);
       if (rc.keep_diagnostics) {
@@ -228,6 +254,7 @@ int read_option(run_context& rc, option_list opts, const char*& next) {
       next = rc.line.c_str();
       return OPTION_ERROR;
     }
+    record(rc, line_record::kind::option, n, opts.names[n]);
     string_replace(word, opts.names[n], rc.line_raw);
     string_replace(word, opts.names[n], rc.line);
     pos = rc.line.c_str();
@@ -237,6 +264,7 @@ int read_option(run_context& rc, option_list opts, const char*& next) {
     return n;
   }
   if (find_option(word, opts, n, true)) {
+    record(rc, line_record::kind::option, n, opts.names[n]);
     next = pos;
     echo_line(rc);
     return n;
