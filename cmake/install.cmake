@@ -3,9 +3,9 @@
 #   cmake --install <build> [--prefix <dir>]      (DESTDIR is honoured)
 #   cpack --config <build>/CPackConfig.cmake      (builds the .deb)
 #
-# Installs the program, the check program and the model preview (when it
-# is built), their manual pages diruderero(1), diruderero-check(1) and
-# diruderero-preview(1) (compressed, as a distribution installs them), the
+# Installs the program, the check program, the model diff and the model
+# preview (when it is built), their manual pages diruderero(1),
+# diruderero-check(1), diruderero-diff(1) and diruderero-preview(1) (compressed, as a distribution installs them), the
 # user guide (and the guides of the preview, the editor files and the
 # Python module), the editor files, the example models, the Python module
 # diruderero (python/CMakeLists.txt: into lib/python3/dist-packages under a
@@ -23,6 +23,9 @@ endif()
 # The check program, its manual page and guide, and the editor files: Vim's
 # (under the system-wide vimfiles folder) and the VS Code extension folder.
 install(TARGETS diruderero-check RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The model diff, its manual page and guide.
+install(TARGETS diruderero-diff RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/diff.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/editors.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/editors/vim/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles)
@@ -47,6 +50,7 @@ function(diruderero_compress source name)
 endfunction()
 diruderero_compress(${PROJECT_SOURCE_DIR}/docs/diruderero.1 diruderero.1)
 diruderero_compress(${PROJECT_SOURCE_DIR}/docs/diruderero-check.1 diruderero-check.1)
+diruderero_compress(${PROJECT_SOURCE_DIR}/docs/diruderero-diff.1 diruderero-diff.1)
 if(DIRUDERERO_PYTHON_BUILT)
   diruderero_compress(${PROJECT_SOURCE_DIR}/docs/diruderero-import.1 diruderero-import.1)
   install(FILES ${DIRUDERERO_COMPRESSED_DIR}/diruderero-import.1.gz
@@ -63,6 +67,7 @@ add_custom_target(diruderero_compressed_docs ALL DEPENDS ${DIRUDERERO_COMPRESSED
 
 install(FILES ${DIRUDERERO_COMPRESSED_DIR}/diruderero.1.gz
               ${DIRUDERERO_COMPRESSED_DIR}/diruderero-check.1.gz
+              ${DIRUDERERO_COMPRESSED_DIR}/diruderero-diff.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 if(TARGET diruderero-preview)
   install(FILES ${DIRUDERERO_COMPRESSED_DIR}/diruderero-preview.1.gz
@@ -109,7 +114,8 @@ simulation periods, builds a finite-difference model on a rectilinear grid\n\
 checks it, echoes the input with every error and warning to prefix.log and\n\
 writes the simulator's fixed-form data file Kalvo.tmp.\n\
 diruderero-preview reads and checks the same data file and writes the model\n\
-of every period as VTK files for ParaView instead.")
+of every period as VTK files for ParaView instead; diruderero-diff compares\n\
+two models (data files or decks) record by record in model terms.")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "DIRUDERERO developers <developers@diruderero.org>")

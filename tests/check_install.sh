@@ -88,6 +88,31 @@ for f in package.json language-configuration.json syntaxes/diruderero.tmLanguage
   [ -f "$prefix/share/diruderero/vscode/$f" ] || problem "share/diruderero/vscode/$f missing"
 done
 [ -f "$doc/editors.md" ] || problem "the guide to the editor files is missing"
+
+# The model diff and its manual page: an installed example against itself
+# is equal, against a changed copy different.
+diff_bin=$prefix/bin/diruderero-diff
+diff_man=$prefix/share/man/man1/diruderero-diff.1.gz
+[ -x "$diff_bin" ] || problem "bin/diruderero-diff missing"
+[ -f "$diff_man" ] || problem "share/man/man1/diruderero-diff.1.gz missing"
+[ -f "$doc/diff.md" ] || problem "the diff guide is missing"
+if [ -f "$diff_man" ]; then
+  for section in NAME SYNOPSIS DESCRIPTION OPTIONS FILES 'EXIT STATUS' EXAMPLE 'SEE ALSO'; do
+    gzip -dc "$diff_man" | grep -q "^\.SH $section\$" ||
+      problem "manual page diruderero-diff.1.gz lacks the section $section"
+  done
+fi
+if [ -x "$diff_bin" ]; then
+  out=$("$diff_bin" --version) || problem "diruderero-diff --version exit status not 0"
+  [ "$out" = "diruderero-diff $version" ] || problem "diruderero-diff --version printed '$out'"
+  "$diff_bin" "$run/flow_only" "$run/Kalvo.tmp" >"$prefix/diff.txt" 2>&1 ||
+    problem "the installed diruderero-diff finds flow_only unequal to its own Kalvo.tmp"
+  changed=$prefix/changed
+  cp -r "$doc/examples/flow_only" "$changed"
+  sed -i 's/^\( *-time_end *\)\([0-9.]*\)/\1\21/' "$changed/flow_only.trans.dat"
+  "$diff_bin" "$run/flow_only" "$changed/flow_only" >"$prefix/diff.txt" 2>&1
+  [ $? = 1 ] || { cat "$prefix/diff.txt"; problem "the installed diruderero-diff finds no change in a changed end time"; }
+fi
 if [ -x "$check" ]; then
   out=$("$check" --version) || problem "diruderero-check --version exit status not 0"
   [ "$out" = "diruderero-check $version" ] || problem "diruderero-check --version printed '$out'"

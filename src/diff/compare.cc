@@ -17,6 +17,16 @@ using namespace datafile;
 
 namespace {
 
+// An entry of a keyed list as printed: what it is and its values.
+struct shown {
+  std::string label;   // "well 1", "node (3,1,1) z face"
+  std::string values;  // "rate -150 solution -1"; may be empty
+};
+
+std::string with_values(const shown& s) {
+  return s.values.empty() ? s.label : s.label + ": " + s.values;
+}
+
 std::string num(double v) {
   char b[40];
   std::snprintf(b, sizeof b, "%.10g", v);
@@ -172,6 +182,9 @@ class comparer {
   void fluid();
   void media();
   void wells();
+  // Entries of two lists matched by key: `show` gives an entry's label
+  // (its key in model terms) and its values, so that a changed entry names
+  // its key once, "changed well 1: rate -150 -> rate -200".
   template <class T, class KeyA, class KeyB, class Same, class Show>
   void keyed(const char* record, const std::string& what, const std::vector<T>& x,
              const std::vector<T>& y, KeyA key_a, KeyB key_b, Same same, Show show);
@@ -358,16 +371,17 @@ void comparer::keyed(const char* record, const std::string& what, const std::vec
     const auto it = my.find(k);
     if (it == my.end()) {
       ++removed;
-      note("removed " + show(k, *e));
+      note("removed " + with_values(show(k, *e)));
     } else if (!same(*e, *it->second)) {
       ++changed;
-      note("changed " + show(k, *e) + " -> " + show(k, *it->second));
+      const shown before = show(k, *e), after = show(k, *it->second);
+      note("changed " + before.label + ": " + before.values + " -> " + after.values);
     }
   }
   for (const auto& [k, e] : my) {
     if (mx.count(k) == 0) {
       ++added;
-      note("added " + show(k, *e));
+      note("added " + with_values(show(k, *e)));
     }
   }
   if (added + removed + changed == 0) return;
@@ -396,11 +410,12 @@ void comparer::boundaries() {
   };
   auto same_code = [](const boundary_entry& u, const boundary_entry& v) { return u.code == v.code; };
   auto show_node = [this](const std::pair<long, int>& k, const boundary_entry& e) {
-    return "node " + ga_.node(k.first) + " code " + std::to_string(e.code);
+    return shown{"node " + ga_.node(k.first), "code " + std::to_string(e.code)};
   };
   static const char* const faces[4] = {"", "x", "y", "z"};
-  auto show_face = [this](const std::pair<long, int>& k, const boundary_entry&) {
-    return "node " + ga_.node(k.first) + " " + faces[std::clamp(k.second, 0, 3)] + " face";
+  auto show_face = [this](const std::pair<long, int>& k, const boundary_entry& e) {
+    return shown{"node " + ga_.node(k.first) + " " + faces[std::clamp(k.second, 0, 3)] + " face",
+                 "code " + std::to_string(e.code)};
   };
   keyed("2.15", "specified-value nodes", x.specified, y.specified, spec_a, spec_b, same_code,
         show_node);
@@ -423,8 +438,8 @@ void comparer::boundaries() {
                  equal(u.p->elevation, v.p->elevation);
         },
         [this](const std::pair<long, int>& k, const face_values& f) {
-          return "node " + ga_.node(k.first) + " " + faces[std::clamp(k.second, 0, 3)] +
-                 " face: " + num(f.p->k) + " " + num(f.p->thickness) + " " + num(f.p->elevation);
+          return shown{"node " + ga_.node(k.first) + " " + faces[std::clamp(k.second, 0, 3)] + " face",
+                       num(f.p->k) + " " + num(f.p->thickness) + " " + num(f.p->elevation)};
         });
   }
   // River segments: the n-th segment of a node.
@@ -444,8 +459,8 @@ void comparer::boundaries() {
                equal(u.second->leakance, v.second->leakance) && equal(u.second->z, v.second->z);
       },
       [this](const std::pair<long, int>& k, const seg& s) {
-        return "node " + ga_.node(k.first - 1) + " piece " + std::to_string(k.second + 1) + ": " +
-               num(s.second->area) + " " + num(s.second->leakance) + " " + num(s.second->z);
+        return shown{"node " + ga_.node(k.first - 1) + " piece " + std::to_string(k.second + 1),
+                     num(s.second->area) + " " + num(s.second->leakance) + " " + num(s.second->z)};
       });
   flag("2.20", "free surface", x.free_surface, y.free_surface);
 }
@@ -508,8 +523,8 @@ void comparer::period(const period_records& x, const period_records& y) {
         return equal(u.q, v.q) && u.solution == v.solution;
       },
       [](long k, const well_rate& w) {
-        return "well " + std::to_string(k) + ": rate " + num(w.q) + " solution " +
-               std::to_string(w.solution);
+        return shown{"well " + std::to_string(k),
+                     "rate " + num(w.q) + " solution " + std::to_string(w.solution)};
       });
   auto flags3 = [this](const char* record, const char* what,
                        const std::optional<std::array<bool, 3>>& u,
@@ -536,8 +551,9 @@ void comparer::period(const period_records& x, const period_records& y) {
                u.solution_2 == v.solution_2 && equal(u.weight, v.weight);
       },
       [](long k, const river_value& r) {
-        return "segment " + std::to_string(k) + ": head " + num(r.head) + " solutions " +
-               std::to_string(r.solution_1) + " " + std::to_string(r.solution_2);
+        return shown{"segment " + std::to_string(k), "head " + num(r.head) + " solutions " +
+                                                         std::to_string(r.solution_1) + " " +
+                                                         std::to_string(r.solution_2)};
       });
   value("3.7.3.A", "time step (DELTIM)", x.deltim, y.deltim);
   if (x.steady.has_value() == y.steady.has_value() && x.steady) {

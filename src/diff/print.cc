@@ -209,6 +209,7 @@ namespace {
 const char* const usage_text =
     "Usage: diruderero-diff [--tolerance=R] [--format=text|json] A B\n"
     "       diruderero-diff --summary A\n"
+    "       diruderero-diff --help | --version\n"
     "A and B are data files (Kalvo.tmp) or decks (prefix.trans.dat or a prefix).\n"
     "Exit status 0 when equal, 1 when different, 2 for an error.\n";
 
@@ -222,7 +223,10 @@ int run_diff(int argc, char** argv, FILE* out, FILE* err) {
     const std::string a = argv[i];
     if (a == "--help") {
       std::fputs(usage_text, out);
-      return 0;
+      return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 2;
+    } else if (a == "--version") {
+      std::fputs("diruderero-diff " DIRUDERERO_VERSION "\n", out);
+      return std::fflush(out) == 0 && !std::ferror(out) ? 0 : 2;
     } else if (a.rfind("--tolerance=", 0) == 0 || a == "--tolerance") {
       std::string v;
       if (a == "--tolerance") {
