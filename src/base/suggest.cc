@@ -35,9 +35,13 @@ int edit_distance(const std::string& a, const std::string& b) {
   return last[m];
 }
 
-std::string suggest_name(const std::string& word, const char* const* names, int count) {
+std::string suggest_name(const std::string& word, const char* const* names, int count,
+                         const int* synonym_of) {
   if (word.empty()) return {};
+  // The first name of the synonyms of name i.
+  const auto group = [synonym_of](int i) { return synonym_of != nullptr ? synonym_of[i] : i; };
   int best = 3;
+  int closest_group = -1;
   std::string closest;
   bool tied = false;
   for (int i = 0; i < count; ++i) {
@@ -47,8 +51,9 @@ std::string suggest_name(const std::string& word, const char* const* names, int 
     if (d < best) {
       best = d;
       closest = name;
+      closest_group = group(i);
       tied = false;
-    } else if (d == best && name != closest) {
+    } else if (d == best && name != closest && group(i) != closest_group) {
       tied = true;
     }
   }
@@ -57,14 +62,19 @@ std::string suggest_name(const std::string& word, const char* const* names, int 
   const int allowed = std::min(2, static_cast<int>(word.size()) / 3);
   if (!closest.empty() && !tied && best <= allowed) return closest;
   std::string completion;
+  int completion_group = -1;
   for (int i = 0; i < count; ++i) {
     const std::string name = names[i];
     if (name.size() <= word.size()) continue;
     bool begins = true;
     for (std::size_t k = 0; k < word.size() && begins; ++k) begins = lower(name[k]) == lower(word[k]);
     if (!begins) continue;
-    if (!completion.empty() && completion != name) return {};
+    if (!completion.empty() && completion != name) {
+      if (group(i) == completion_group) continue;  // a later synonym
+      return {};
+    }
     completion = name;
+    completion_group = group(i);
   }
   return completion;
 }

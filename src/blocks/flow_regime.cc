@@ -76,6 +76,7 @@ struct flow_option {
   } kind;
   double settings::*setting = nullptr;
   const char* message = nullptr;
+  friend constexpr bool operator==(const flow_option&, const flow_option&) = default;
 };
 
 constexpr flow_option head_tolerance{flow_option::value, &settings::head_tolerance,

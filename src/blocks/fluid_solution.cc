@@ -18,6 +18,7 @@ namespace {
 struct fluid_option {
   double settings::*setting;
   const char* message;
+  friend constexpr bool operator==(const fluid_option&, const fluid_option&) = default;
 };
 
 constexpr auto fluid_rows = make_option_rows<fluid_option>({
@@ -44,6 +45,7 @@ struct solution_option {
   const char* message = nullptr;
   double low = -std::numeric_limits<double>::infinity();
   double high = std::numeric_limits<double>::infinity();
+  friend constexpr bool operator==(const solution_option&, const solution_option&) = default;
 };
 
 constexpr solution_option direct{solution_option::direct};

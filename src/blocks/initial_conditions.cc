@@ -35,6 +35,7 @@ const property_messages head_mask_msg{"Zone has not been defined for initial hea
 struct chemistry_option {
   std::optional<property> chemistry_ic_definition::*field = nullptr;
   const property_messages* messages = nullptr;
+  friend constexpr bool operator==(const chemistry_option&, const chemistry_option&) = default;
 };
 
 constexpr chemistry_option of(const chemistry_kind& k) { return {k.input, &k.messages}; }

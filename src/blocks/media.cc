@@ -18,6 +18,7 @@ struct media_option {
   std::optional<property> media_definition::*field = nullptr;
   const property_messages* messages = nullptr;
   const char* obsolete = nullptr;  // the warning when the option is read
+  friend constexpr bool operator==(const media_option&, const media_option&) = default;
 };
 
 constexpr media_option of(const media_property& p) {

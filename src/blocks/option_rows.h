@@ -32,6 +32,8 @@ struct option_table {
   }
 };
 
+// Rows whose actions are equal are synonyms: one option under several
+// names (an Action is compared with ==).
 template <class Action, std::size_t N>
 class option_rows {
  public:
@@ -39,11 +41,21 @@ class option_rows {
     for (std::size_t i = 0; i < N; ++i) {
       names_[i] = rows[i].name;
       actions_[i] = rows[i].action;
+      synonym_of_[i] = static_cast<int>(i);
+      for (std::size_t j = 0; j < i; ++j) {
+        if (rows[j].action == rows[i].action) {
+          synonym_of_[i] = static_cast<int>(j);
+          break;
+        }
+      }
     }
   }
 
-  // The names in row order, as the line reader takes them.
-  constexpr option_list list() const { return option_list{names_.data(), static_cast<int>(N)}; }
+  // The names in row order, as the line reader takes them, with their
+  // synonyms.
+  constexpr option_list list() const {
+    return option_list{names_.data(), static_cast<int>(N), synonym_of_.data()};
+  }
 
   constexpr option_table<Action> table() const { return {list(), actions_.data()}; }
 
@@ -53,6 +65,7 @@ class option_rows {
  private:
   std::array<const char*, N> names_{};
   std::array<Action, N> actions_{};
+  std::array<int, N> synonym_of_{};
 };
 
 // The rows of a block, N counted from the list:

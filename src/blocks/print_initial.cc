@@ -16,6 +16,7 @@ struct initial_switch {
   bool settings::*value;
   bool settings::*given;
   bool obsolete;
+  friend constexpr bool operator==(const initial_switch&, const initial_switch&) = default;
 };
 
 constexpr initial_switch plain(bool settings::*value) { return {value, nullptr, false}; }

@@ -49,6 +49,7 @@ namespace {
 struct time_option {
   time_value settings::*setting;
   const char* description;
+  friend constexpr bool operator==(const time_option&, const time_option&) = default;
 };
 
 constexpr time_option time_step{&settings::time_step,
@@ -93,6 +94,7 @@ struct print_option {
   time_value settings::*frequency;
   const char* description;
   print_switch switch_kind;
+  friend constexpr bool operator==(const print_option&, const print_option&) = default;
 };
 
 constexpr print_option frequency(time_value settings::*f, const char* description) {

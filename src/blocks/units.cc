@@ -15,6 +15,7 @@ namespace {
 struct unit_option {
   unit units_set::*record;
   const char* message;
+  friend constexpr bool operator==(const unit_option&, const unit_option&) = default;
 };
 
 constexpr unit_option time_unit{&units_set::time, "Expected units for time (T)."};

@@ -42,6 +42,15 @@ const char* const keyword_table[KEYWORD_COUNT] = {
     "print_initial",
 };
 
+const int keyword_synonym_of[KEYWORD_COUNT] = {
+    KW_EOF, KW_END, KW_TITLE, KW_TITLE, KW_GRID, KW_MEDIA, KW_HEAD_IC, KW_CHEMISTRY_IC,
+    KW_FREE_SURFACE_BC, KW_SPECIFIED_VALUE_BC, KW_SPECIFIED_VALUE_BC, KW_FLUX_BC, KW_LEAKY_BC,
+    KW_UNITS, KW_FLUID_PROPERTIES, KW_SOLUTION_METHOD, KW_TIME_CONTROL, KW_PRINT_FREQUENCY,
+    KW_PRINT_INPUT, KW_FLOW_ONLY, KW_FREE_SURFACE_BC, KW_RIVERS, KW_RIVERS, KW_WELLS, KW_WELLS,
+    KW_FLOW, KW_PRINT_LOCATIONS, KW_PRINT_LOCATIONS, KW_STEADY_FLOW, KW_STEADY_FLOW,
+    KW_PRINT_INPUT,
+};
+
 namespace {
 
 inline bool is_space(int c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -243,7 +252,7 @@ int read_option(run_context& rc, option_list opts, const char*& next) {
       echo_line(rc);
       error_msg(rc, "Unknown option.", false);
       if (rc.keep_diagnostics) {
-        const std::string name = suggest_name(word.substr(1), opts.names, opts.count);
+        const std::string name = suggest_name(word.substr(1), opts.names, opts.count, opts.synonym_of);
         if (!name.empty()) {
           std::vector<std::string>& notes = rc.diagnostics.back().notes;
           notes.insert(notes.begin(), format("did you mean '-%s'?", name.c_str()));
@@ -301,7 +310,7 @@ void annotate_reading(run_context& rc, diagnostic& d) {
   const char* pos = rc.line.c_str();
   const int cls = copy_token(word, pos);
   if (rc.last_line_type == LT_OK && (cls == LT_UPPER || cls == LT_LOWER)) {
-    std::string name = suggest_name(word, keyword_table, KEYWORD_COUNT);
+    std::string name = suggest_name(word, keyword_table, KEYWORD_COUNT, keyword_synonym_of);
     if (name == "eof") name.clear();
     if (!name.empty()) {
       for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -45,11 +45,19 @@ enum keyword : int {
 };
 
 extern const char* const keyword_table[KEYWORD_COUNT];
+// For each keyword, the first keyword of the table that begins the same
+// block (TITLE for COMMENT, RIVERS for RIVER, ...).
+extern const int keyword_synonym_of[KEYWORD_COUNT];
 
 // An option list of a block: names in list order, lower case, no dash.
+// `synonym_of`, when given, holds for each name the number of the first
+// name of the list that does the same (the name's own number when it is
+// the first): the suggestion for a misspelt option takes the first of
+// synonyms that tie.
 struct option_list {
   const char* const* names;
   int count;
+  const int* synonym_of = nullptr;
 };
 
 template <std::size_t N>

@@ -7,6 +7,7 @@
 
 #include "base/diagnostics.h"
 #include "base/suggest.h"
+#include "blocks/blocks.h"
 #include "input/reader.h"
 #include "test_support.h"
 
@@ -56,6 +57,45 @@ TEST(SuggestName, Rule) {
   for (const auto& c : cases) {
     EXPECT_EQ(suggest_name(c.word, names, count), c.suggestion) << c.word;
   }
+}
+
+// Synonyms (names of one option) that tie count as one name: the first of
+// them in the list is suggested; a tie with another option still gives none.
+TEST(SuggestName, TiesBetweenSynonyms) {
+  const char* const names[] = {"velocity", "head", "heads", "kz", "kx", "kzz", "wells", "well"};
+  const int synonym_of[] = {0, 1, 1, 3, 4, 3, 6, 6};
+  const int count = static_cast<int>(std::size(names));
+  struct {
+    const char* word;
+    const char* with_synonyms;
+    const char* without;
+  } const cases[] = {
+      {"heas", "head", ""},    // head and heads, one edit each
+      {"kzq", "kz", ""},       // kz and kzz
+      {"kq", "", ""},          // kz and kx are different options
+      {"wels", "wells", ""},   // the first in list order, not the shorter
+      {"he", "head", ""},      // begins two synonyms
+      {"k", "", ""},           // begins kz and kx
+      {"hed", "head", "head"}, // no tie
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(suggest_name(c.word, names, count, synonym_of), c.with_synonyms) << c.word;
+    EXPECT_EQ(suggest_name(c.word, names, count), c.without) << c.word;
+  }
+}
+
+// A keyword's synonym begins the same block: the same options. Each group
+// of synonyms is named by its first keyword of the table.
+TEST(SuggestName, KeywordSynonymsBeginOneBlock) {
+  for (int kw = 0; kw < KEYWORD_COUNT; ++kw) {
+    const int first = keyword_synonym_of[kw];
+    ASSERT_LE(first, kw) << keyword_table[kw];
+    EXPECT_EQ(keyword_synonym_of[first], first) << keyword_table[kw];
+    EXPECT_EQ(block_options(kw).names, block_options(first).names) << keyword_table[kw];
+  }
+  const int wells = KW_WELLS;
+  EXPECT_EQ(suggest_name("WELS", keyword_table, KEYWORD_COUNT, keyword_synonym_of),
+            keyword_table[wells]);
 }
 
 // The physical line where each logical line begins, as get_line reads them.
