@@ -524,7 +524,9 @@ void server::publish(const std::string& uri, deck_state& state) {
     if (!fix.empty() && range["start"] != range["end"]) {
       state.fixes.push_back({target, range, fix, d});
     }
-    by_uri[target].push_back(d);
+    // The same message twice (a file read by two options) is shown once.
+    json& list = by_uri[target];
+    if (std::find(list.begin(), list.end(), d) == list.end()) list.push_back(d);
   }
   state.published.clear();
   for (auto& [u, list] : by_uri) {
@@ -559,23 +561,20 @@ place place_of(const json& params, const std::vector<std::string>& lines) {
   return p;
 }
 
-// The text of a unit word as the program converts it: "86400 s".
+// The text of a unit word as the program converts it ("86400 s"), or
+// empty for a word it does not take.
 std::string unit_factor(const std::string& unit) {
-  std::string top = unit, bottom;
-  const std::size_t slash = unit.find('/');
-  if (slash != std::string::npos) {
-    top = unit.substr(0, slash);
-    bottom = unit.substr(slash + 1);
+  for (const char* si : {"s", "m", "m^3", "m/s", "m^3/s", "1/m", "1/s"}) {
+    run_context quiet;
+    quiet.console = nullptr;
+    double factor = 0;
+    if (convert_units(quiet, unit, si, factor) == 1) {
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.10g", factor);
+      return std::string(buf) + " " + si;
+    }
   }
-  double factor = unit_part_to_si(top);
-  std::string si = top;
-  if (slash != std::string::npos) {
-    factor /= unit_part_to_si(bottom);
-    si += "/" + bottom;
-  }
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.10g", factor);
-  return std::string(buf) + " " + si;
+  return std::string();
 }
 
 }  // namespace
@@ -618,7 +617,9 @@ json server::hover(const json& params) {
     value = "`" + text + "`: no option of " + keyword_name(p->block_keyword);
   } else if (p->block_keyword == KW_UNITS && p->what == line_record::kind::option &&
              words.size() > 1 && words[1].begin == w.begin) {
-    value = "`" + text + "` = " + unit_factor(text) + " (SI)";
+    const std::string si = unit_factor(text);
+    value = si.empty() ? "`" + text + "`: not a unit the program converts"
+                       : "`" + text + "` = " + si + " (SI)";
   }
   if (value.empty() && p->definition >= 0) {
     const lsp::definition& d = a->definitions[static_cast<std::size_t>(p->definition)];
