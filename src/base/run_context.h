@@ -150,6 +150,10 @@ struct run_context {
   // Numbers of this period's data-file records that were not finite (a
   // value too large for its conversion to SI units).
   long nonfinite_values = 0;
+  // The records of the data file are made for their numbers only (the
+  // check program, the Python module): the numbers that are not finite are
+  // counted, and no text is made.
+  bool data_file_numbers_only = false;
   std::string prefix;
   std::string database_file = "kalvo.dat";
   std::string transport_file_name;

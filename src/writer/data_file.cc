@@ -102,9 +102,13 @@ int write_data_file_nowhere(run_context& rc, model& m) {
   struct restore {
     run_context& rc;
     FILE* data_file;
-    ~restore() { rc.data_file = data_file; }
+    ~restore() {
+      rc.data_file = data_file;
+      rc.data_file_numbers_only = false;
+    }
   } const restored{rc, rc.data_file};
   rc.data_file = records.f;
+  rc.data_file_numbers_only = true;
   return write_data_file(rc, m);
 }
 

@@ -59,7 +59,7 @@ long count_nonfinite(const Args&... args) {
 template <class... Args>
 void put_record(run_context& rc, const char* format, Args... args) {
   rc.nonfinite_values += count_nonfinite(args...);
-  std::fprintf(rc.data_file, format, args...);
+  if (!rc.data_file_numbers_only) std::fprintf(rc.data_file, format, args...);
 }
 
 }  // namespace dr

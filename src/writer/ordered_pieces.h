@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <exception>
 #include <functional>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -84,7 +86,7 @@ void write_pieces(Out& out, const piece_plan& plan, const Format& format) {
   if (plan.pieces == 0) return;
   const unsigned threads = std::max(1u, plan.threads);
   if (threads == 1) {
-    text_block block;
+    text_block block(nullptr, out.counting());
     for (std::size_t i = 0; i < plan.pieces; ++i) {
       format(i, block);
       block.write_to(out);
@@ -93,7 +95,7 @@ void write_pieces(Out& out, const piece_plan& plan, const Format& format) {
     return;
   }
   const std::size_t window = 2 * static_cast<std::size_t>(threads);
-  std::vector<text_block> blocks(window);
+  std::vector<text_block> blocks(window, text_block(nullptr, out.counting()));
   // ready[slot]: 1 + the piece whose block in that slot is formatted.
   std::vector<std::atomic<std::size_t>> ready(window);
   std::vector<std::exception_ptr> failed(window);
@@ -174,6 +176,30 @@ void write_pieces(Out& out, const piece_plan& plan, const Format& format) {
   }
   std::rethrow_exception(failure);
 }
+
+// The runs of a run-length array that hold a number that is not finite,
+// fed as an encoder is fed (an inactive item repeats the held value, 0.0
+// before the first; values compared with ==, so a NaN is a run of its own):
+// what the encoder's output would count, without its text.
+template <class T>
+struct nonfinite_runs {
+  long nonfinite = 0;
+  void value(T v) {
+    if (started_ && v == held_) return;
+    held_ = v;
+    started_ = true;
+    if constexpr (std::is_floating_point_v<T>) {
+      if (!std::isfinite(v)) ++nonfinite;
+    }
+  }
+  void inactive() {
+    if constexpr (std::is_floating_point_v<T>) value(held_);
+  }
+
+ private:
+  T held_{};
+  bool started_ = false;
+};
 
 // The runs of a piece of a run-length array, decided before any of them
 // is formatted: fed the piece's values as an encoder would be, it keeps
@@ -282,11 +308,20 @@ std::array<text_chain, sizeof...(Lanes) - 1> write_runs(Out& out, std::size_t co
   using run_lists = std::tuple<typename Lanes::runs...>;
   constexpr std::size_t lanes = sizeof...(Lanes);
   const auto each = std::index_sequence_for<Lanes...>{};
-  const piece_plan plan = plan_pieces(count, piece_items);
   std::array<text_chain, lanes - 1> rest;
+  if (out.counting()) {
+    // Records made for their numbers only: the runs that are not finite,
+    // one a run as the encoders would write them, and no text.
+    std::tuple<nonfinite_runs<typename Lanes::value_type>...> counters;
+    std::apply([&](auto&... c) { feed(std::size_t{0}, count, c...); }, counters);
+    std::apply([&](auto&... c) { out.add_nonfinite((0L + ... + c.nonfinite)); }, counters);
+    for (text_chain& chain : rest) chain.blocks.assign(1, text_block(nullptr, true));
+    return rest;
+  }
+  const piece_plan plan = plan_pieces(count, piece_items);
   if (plan.pieces <= 1 || (plan.threads <= 1 && piece_items == 0)) {
     // A short array, or one thread: one encoder per array, fed directly.
-    for (text_chain& chain : rest) chain.blocks.resize(1);
+    for (text_chain& chain : rest) chain.blocks.assign(1, text_block(nullptr, out.counting()));
     [&]<std::size_t... L>(std::index_sequence<L...>) {
       auto make = [&]<std::size_t K>(std::integral_constant<std::size_t, K>) {
         using lane = std::tuple_element_t<K, std::tuple<Lanes...>>;
@@ -320,7 +355,9 @@ std::array<text_chain, sizeof...(Lanes) - 1> write_runs(Out& out, std::size_t co
        ...);
     }(each);
   }
-  for (text_chain& chain : rest) chain.blocks.resize(plan.pieces + 2);
+  for (text_chain& chain : rest) {
+    chain.blocks.assign(plan.pieces + 2, text_block(nullptr, out.counting()));
+  }
   out.text("     ", 5);
   for (text_chain& chain : rest) chain.blocks.front().text("     ", 5);
   // The block of lane L for piece i (lane 0: the block being written).
@@ -346,7 +383,7 @@ std::array<text_chain, sizeof...(Lanes) - 1> write_runs(Out& out, std::size_t co
     for (text_chain& chain : rest) chain.blocks[i + 1].trim();
   });
   // The last run of every array: the first one's to `out`.
-  text_block last_text;
+  text_block last_text(nullptr, out.counting());
   [&]<std::size_t... L>(std::index_sequence<L...>) {
     std::tuple<typename Lanes::template encoder<text_block>...> encoders(
         typename Lanes::template encoder<text_block>(

@@ -87,7 +87,7 @@ struct node_run_style {
   template <class Out>
   void put_run(Out& out, T held, int count) {
     if constexpr (std::is_floating_point_v<T>) {
-      if (count == 1 && !std::isfinite(held)) {
+      if (count == 1 && (!std::isfinite(held) || out.counting())) {
         out.scientific(held, 12, 20, false);  // counted by the output
       } else if (count == 1) {
         std::size_t length = 0;

@@ -16,17 +16,25 @@
 
 namespace dr {
 
-// A block of data-file text on its way to the data file.
+// A block of data-file text on its way to the data file. When the run
+// makes the records for their numbers only (rc.data_file_numbers_only: the
+// check program, the Python module), no text is made: the numbers that are
+// not finite are counted all the same, which is what the records are made
+// for there.
 class data_buffer {
  public:
   explicit data_buffer(run_context& rc)
-      : file_(rc.data_file), nonfinite_(rc.nonfinite_values), team_(&rc.workers) {}
+      : file_(rc.data_file),
+        nonfinite_(rc.nonfinite_values),
+        team_(&rc.workers),
+        counting_(rc.data_file_numbers_only) {}
   ~data_buffer() { flush(); }
   data_buffer(const data_buffer&) = delete;
   data_buffer& operator=(const data_buffer&) = delete;
 
   // Any length: a text longer than half the buffer goes out directly.
   void text(const char* s, std::size_t n) {
+    if (counting_) return;
     if (n > sizeof buf_ / 2) {
       flush();
       std::fwrite(s, 1, n, file_);
@@ -37,20 +45,25 @@ class data_buffer {
     pos_ += n;
   }
   void character(char c) {
+    if (counting_) return;
     *room(1) = c;
     ++pos_;
   }
   void scientific(double v, int precision, int width, bool left) {
     if (!std::isfinite(v)) ++nonfinite_;
+    if (counting_) return;
     char* p = room(static_cast<std::size_t>(width) + 40);
     pos_ = static_cast<std::size_t>(put_scientific(p, v, precision, width, left) - buf_);
   }
   void integer(int v) {
+    if (counting_) return;
     char* p = room(12);
     pos_ = static_cast<std::size_t>(put_integer(p, v) - buf_);
   }
   // Non-finite numbers that reached this buffer as text.
   void add_nonfinite(long n) { nonfinite_ += n; }
+  // Only the numbers that are not finite are counted; no text is made.
+  bool counting() const { return counting_; }
   void flush() {
     if (pos_ > 0) std::fwrite(buf_, 1, pos_, file_);
     pos_ = 0;
@@ -66,6 +79,7 @@ class data_buffer {
   FILE* file_;
   long& nonfinite_;
   worker_team* team_;
+  bool counting_;
   std::size_t pos_ = 0;
   char buf_[1 << 16];
 };
@@ -76,25 +90,31 @@ class data_buffer {
 class text_block {
  public:
   // `team`: the threads that format the pieces of a long array written
-  // into this block (none: threads of their own).
-  explicit text_block(worker_team* team = nullptr) : team_(team) {}
+  // into this block (none: threads of their own); `counting`: as the
+  // data_buffer it goes to, only the numbers that are not finite counted.
+  explicit text_block(worker_team* team = nullptr, bool counting = false)
+      : team_(team), counting_(counting) {}
   worker_team* team() const { return team_; }
+  bool counting() const { return counting_; }
 
   void text(const char* s, std::size_t n) {
-    if (n == 0) return;
+    if (n == 0 || counting_) return;
     std::memcpy(room(n), s, n);
     pos_ += n;
   }
   void character(char c) {
+    if (counting_) return;
     *room(1) = c;
     ++pos_;
   }
   void scientific(double v, int precision, int width, bool left) {
     if (!std::isfinite(v)) ++nonfinite_;
+    if (counting_) return;
     char* p = room(static_cast<std::size_t>(width) + 40);
     pos_ = static_cast<std::size_t>(put_scientific(p, v, precision, width, left) - text_.data());
   }
   void integer(int v) {
+    if (counting_) return;
     char* p = room(12);
     pos_ = static_cast<std::size_t>(put_integer(p, v) - text_.data());
   }
@@ -126,6 +146,7 @@ class text_block {
   std::size_t pos_ = 0;
   long nonfinite_ = 0;
   worker_team* team_ = nullptr;
+  bool counting_ = false;
 };
 
 // " %W.Pe" texts of the values of one grid axis, remembered by node index:
@@ -141,8 +162,8 @@ class axis_texts {
         width_(width) {}
   template <class Out>
   void put(Out& out, int index, double v) {
-    if (index < 0 || static_cast<std::size_t>(index) >= entries_.size() || width_ > 40 ||
-        precision_ > 24 || !std::isfinite(v)) {
+    if (out.counting() || index < 0 || static_cast<std::size_t>(index) >= entries_.size() ||
+        width_ > 40 || precision_ > 24 || !std::isfinite(v)) {
       out.character(' ');
       out.scientific(v, precision_, width_, false);
       return;

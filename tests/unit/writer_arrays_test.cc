@@ -99,6 +99,7 @@ TEST(ScientificFormatter, MatchesPrintfForEveryWrittenForm) {
 // Text written through the interface of the array writers' buffers.
 struct text_capture {
   std::string s;
+  bool counting() const { return false; }
   void text(const char* p, std::size_t n) { s.append(p, n); }
   void character(char c) { s += c; }
   void scientific(double v, int precision, int width, bool left) {
@@ -781,6 +782,7 @@ TEST(ArrayPieces, AWriteThatThrowsStopsTheArray) {
     std::string text_written;
     worker_team* team_ = nullptr;
     worker_team* team() const { return team_; }
+    bool counting() const { return false; }
     void text(const char* s, std::size_t n) {
       if (text_written.size() >= 40) throw std::runtime_error("write");
       text_written.append(s, n);
