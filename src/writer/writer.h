@@ -13,8 +13,9 @@ namespace dr {
 int write_data_file(run_context& rc, model& m);
 
 // The period's records made as write_data_file makes them, for their
-// messages (the warnings and errors of the write stage), into a stream that
-// keeps nothing; the run context's data file is left as it was.
+// messages (the warnings and errors of the write stage, the numbers that
+// are not finite), without their text; the run context's data file is left
+// as it was.
 int write_data_file_nowhere(run_context& rc, model& m);
 
 // The end-of-period record 3.99; `last` once, after the last period.
