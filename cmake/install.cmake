@@ -62,6 +62,13 @@ endif()
 if(TARGET diruderero-report)
   diruderero_compress(${PROJECT_SOURCE_DIR}/docs/diruderero-report.1 diruderero-report.1)
 endif()
+# The language server and its manual page.
+if(TARGET diruderero-lsp)
+  diruderero_compress(${PROJECT_SOURCE_DIR}/docs/diruderero-lsp.1 diruderero-lsp.1)
+  install(TARGETS diruderero-lsp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${DIRUDERERO_COMPRESSED_DIR}/diruderero-lsp.1.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endif()
 diruderero_compress(${PROJECT_SOURCE_DIR}/packaging/debian/changelog changelog)
 add_custom_target(diruderero_compressed_docs ALL DEPENDS ${DIRUDERERO_COMPRESSED})
 

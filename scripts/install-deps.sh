@@ -15,12 +15,13 @@ done
 # with VTK and drawing them; Vim, for the test of the check program's
 # output in Vim's quickfix list; Chromium, for the model report's tests in
 # a real browser; every locale, for the runs in a host whose locale has a
-# decimal comma; ParaView, for the test of the preview guide's steps
+# decimal comma; Neovim, whose built-in client tests the language server;
+# ParaView, for the test of the preview guide's steps
 # (without its recommended python3-paraview, which conflicts with
 # python3-vtk9: the test unpacks that package into the build directory
 # instead). The tests skip what needs a package that cannot be had.
 optional=(clang libclang-rt-dev lintian python3-vtk9 xvfb xauth vim chromium locales-all
-          paraview)
+          paraview neovim)
 missing_optional=()
 for p in "${optional[@]}"; do
   # ParaView's Python package holds VTK's module and conflicts with python3-vtk9.
