@@ -28,8 +28,18 @@ for line, expected in cases:
     if found != expected:
         print(f"option pattern on {line!r}: found {found!r}, expected {expected!r}")
         failed += 1
+# Keywords at the start of a line or after a semicolon, EOF and END too.
+keyword = patterns["keyword.control"]
+keyword_cases = [("EOF", "EOF"), ("END", "END"), ("  eof", "eof"), ("UNITS;GRID", "UNITS"),
+                 ("FLOW_ONLY true", "FLOW_ONLY"), ("  -zone EOF", None)]
+for line, expected in keyword_cases:
+    m = keyword.search(line)
+    found = m.group(0).strip() if m else None
+    if found != expected:
+        print(f"keyword pattern on {line!r}: found {found!r}, expected {expected!r}")
+        failed += 1
 if patterns["comment.line.number-sign"].search("  -zone 1 # a comment")[0] != "# a comment":
     print("comment pattern")
     failed += 1
-print("editors grammar: %d of %d cases wrong" % (failed, len(cases) + 1))
+print("editors grammar: %d of %d cases wrong" % (failed, len(cases) + len(keyword_cases) + 1))
 sys.exit(1 if failed else 0)

@@ -64,11 +64,28 @@ std::string trim_start(const std::string& s) {
 
 }  // namespace
 
-void print_text(FILE* out, const std::vector<check_message>& messages) {
+namespace {
+
+// The errors and warnings among the messages, as the text form's last line
+// and the JSON form's summary give them.
+struct message_counts {
   int errors = 0, warnings = 0;
+};
+
+message_counts count_messages(const std::vector<check_message>& messages) {
+  message_counts n;
   for (const check_message& msg : messages) {
-    if (msg.severity == "error") ++errors;
-    if (msg.severity == "warning") ++warnings;
+    if (msg.severity == "error") ++n.errors;
+    if (msg.severity == "warning") ++n.warnings;
+  }
+  return n;
+}
+
+}  // namespace
+
+void print_text(FILE* out, const std::vector<check_message>& messages) {
+  const auto [errors, warnings] = count_messages(messages);
+  for (const check_message& msg : messages) {
     const std::vector<std::string> text = split_lines(msg.message);
     if (msg.line > 0) {
       std::fprintf(out, "%s:%d: %s: %s\n", msg.file.c_str(), msg.line, msg.severity.c_str(),
@@ -117,6 +134,7 @@ void print_summary_text(FILE* out, const std::string& file,
 
 void print_json(FILE* out, const std::vector<check_message>& messages, const std::string& file,
                 const std::vector<period_summary>& periods, int last_period, int counted_errors) {
+  const message_counts counts = count_messages(messages);
   std::fputs("{\n  \"diagnostics\": [", out);
   for (std::size_t i = 0; i < messages.size(); ++i) {
     const check_message& msg = messages[i];
@@ -147,9 +165,9 @@ void print_json(FILE* out, const std::vector<check_message>& messages, const std
   }
   std::fprintf(out,
                "%s],\n  \"summary\": {\"file\": %s, \"last_period\": %d, "
-               "\"counted_errors\": %d, \"periods\": [",
+               "\"errors\": %d, \"warnings\": %d, \"counted_errors\": %d, \"periods\": [",
                messages.empty() ? "" : "\n  ", json_string(file).c_str(), last_period + 1,
-               counted_errors);
+               counts.errors, counts.warnings, counted_errors);
   for (std::size_t i = 0; i < periods.size(); ++i) {
     const period_summary& p = periods[i];
     std::fprintf(out,

@@ -179,7 +179,8 @@ std::string vscode_package() {
 
 std::vector<std::string> editor_keywords() {
   std::vector<std::string> out;
-  for (int k = KW_END; k < KEYWORD_COUNT; ++k) out.push_back(upper(keyword_table[k]));
+  // EOF too: a line EOF ends the data file's input as its end does.
+  for (int k = KW_EOF; k < KEYWORD_COUNT; ++k) out.push_back(upper(keyword_table[k]));
   return out;
 }
 

@@ -95,6 +95,34 @@ def main():
         expect("escaped text", report["diagnostics"][0]["source"],
                '  "quoted\\\\ \tand \ufffd')
 
+    # The summary's errors and warnings are the text form's last line on every
+    # deck; counted_errors leaves out the errors that are no input error (the
+    # stop, a file that could not be opened), which the JSON marks uncounted.
+    for name in sorted(os.listdir(decks)):
+        deck = os.path.join(decks, name)
+        args_file = os.path.join(deck, "args")
+        if os.path.exists(args_file):
+            args = open(args_file).read().split()
+        else:
+            args = [f[:-len(".trans.dat")] for f in os.listdir(deck) if f.endswith(".trans.dat")]
+        if not args or args[0].startswith("--") or len(args) > 2:
+            continue
+        status, report = run(program, deck, *args)
+        with tempfile.TemporaryDirectory() as d:
+            for f in os.listdir(deck):
+                if f not in ("expected", "args"):
+                    shutil.copy(os.path.join(deck, f), d)
+            text = subprocess.run([program, *args], cwd=d, capture_output=True,
+                                  text=True).stdout.splitlines()[-1]
+        s = report["summary"]
+        expect("%s counts" % name, "%d error%s, %d warning%s" % (
+            s["errors"], "" if s["errors"] == 1 else "s",
+            s["warnings"], "" if s["warnings"] == 1 else "s"), text)
+        d = report["diagnostics"]
+        expect("%s errors" % name, s["errors"], sum(m["severity"] == "error" for m in d))
+        expect("%s uncounted" % name, s["errors"] - s["counted_errors"],
+               sum(m["severity"] == "error" and not m["counted"] for m in d))
+
     for f in faults:
         print(f)
     print("json_form: %d faults" % len(faults))

@@ -260,7 +260,7 @@ syntax match diruderoOption /\%(^\|[ \t;]\)\zs-k\>/
 syntax match diruderoOption /\%(^\|[ \t;]\)\zs-z\>/
 
 " Keywords begin a line (or the part of a line after a semicolon).
-syntax match diruderoKeyword /\%(^\|;\)\s*\zs\%(SPECIFIED_VALUE_BC\|STEADY_STATE_FLOW\|FLUID_PROPERTIES\|FREE_SURFACE_BC\|SOLUTION_METHOD\|PRINT_FREQUENCY\|PRINT_LOCATIONS\|PRINT_LOCATION\|PRINT_INITIAL\|CHEMISTRY_IC\|SPECIFIED_BC\|TIME_CONTROL\|FREE_SURFACE\|PRINT_INPUT\|STEADY_FLOW\|FLOW_ONLY\|LEAKY_BC\|COMMENT\|HEAD_IC\|FLUX_BC\|RIVERS\|TITLE\|MEDIA\|UNITS\|RIVER\|WELLS\|GRID\|WELL\|FLOW\|END\)\>/
+syntax match diruderoKeyword /\%(^\|;\)\s*\zs\%(SPECIFIED_VALUE_BC\|STEADY_STATE_FLOW\|FLUID_PROPERTIES\|FREE_SURFACE_BC\|SOLUTION_METHOD\|PRINT_FREQUENCY\|PRINT_LOCATIONS\|PRINT_LOCATION\|PRINT_INITIAL\|CHEMISTRY_IC\|SPECIFIED_BC\|TIME_CONTROL\|FREE_SURFACE\|PRINT_INPUT\|STEADY_FLOW\|FLOW_ONLY\|LEAKY_BC\|COMMENT\|HEAD_IC\|FLUX_BC\|RIVERS\|TITLE\|MEDIA\|UNITS\|RIVER\|WELLS\|GRID\|WELL\|FLOW\|EOF\|END\)\>/
 syntax match diruderoNumber /\%(^\|[ \t;*]\)\zs[-+]\=\%(\d\+\.\=\d*\|\.\d\+\)\%([eEdD][-+]\=\d\+\)\=\ze\%($\|[ \t;,*]\)/
 " A backslash at the end of a line continues it.
 syntax match diruderoContinuation /\\$/
