@@ -370,8 +370,15 @@ bool report_page::write(FILE* f, const std::vector<check_message>& messages,
   json page = model_.is_null() ? json::object() : model_;
   page["file"] = file;
   page["diagnostics"] = diagnostics;
+  int errors = 0, warnings = 0;
+  for (const check_message& msg : messages) {
+    errors += msg.severity == "error";
+    warnings += msg.severity == "warning";
+  }
   page["summary"] = {{"file", file},
                      {"last_period", last_period + 1},
+                     {"errors", errors},
+                     {"warnings", warnings},
                      {"counted_errors", counted_errors},
                      {"periods", summary_periods}};
   page["periods"] = periods_;
