@@ -454,6 +454,22 @@ class Model:
             raise RuntimeError(f"no preview written: {messages}")
         return list(raw["files"])
 
+    def write_report(self, path: PathLike) -> str:
+        """Writes the model's report, one self-contained HTML page (the
+        summary, the messages, plan views, sections and a 3-D view of every
+        period), to PATH, as diruderero-report does; PATH's directory is
+        made when missing. The deck is read again from where it was loaded.
+        A deck with errors still gets its page, with its messages. Returns
+        the path written; raises OSError when the page cannot be written."""
+        out = os.path.abspath(os.fspath(path))
+        _check_prefix(self.prefix, self.directory)
+        os.makedirs(os.path.dirname(out), exist_ok=True)
+        raw = _core.write_report(os.fsencode(self.prefix), _encoded(self.database),
+                                 os.fsencode(out), _directory_arg(self.directory))
+        if not raw["written"]:
+            raise OSError(errno.EIO, f"the report was not written: {raw['why']}", out)
+        return out
+
     def __repr__(self) -> str:
         shape = self.grid.shape if self.grid is not None else None
         return (f"<diruderero.Model {self.prefix!r} ok={self.ok} nodes(nz, ny, nx)={shape} "

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@
 #include "model/property_tables.h"
 #include "input/reader.h"
 #include "preview/preview.h"
+#include "report/page.h"
+#include "report/summary.h"
 #include "writer/writer.h"
 
 namespace py = pybind11;
@@ -595,7 +598,7 @@ py::dict copy_period(const model& m) {
 // stages take it back to make their Python objects).
 void run_captured(const std::string& prefix, const std::optional<std::string>& database,
                   const std::optional<std::string>& directory, dr::run_options& o,
-                  py::dict& out) {
+                  py::dict& out, const std::function<void(run_context&)>& after = {}) {
   struct run_directory {
     int fd = AT_FDCWD;
     ~run_directory() {
@@ -619,6 +622,7 @@ void run_captured(const std::string& prefix, const std::optional<std::string>& d
   {
     py::gil_scoped_release without_python;
     status = dr::run_program(cl.argc(), cl.argv.data(), console.stream(), o, rc);
+    if (after) after(rc);
   }
   out["status"] = status;
   out["console"] = text(console.text());
@@ -676,6 +680,30 @@ py::dict write_preview(const std::string& prefix, const std::optional<std::strin
   return out;
 }
 
+py::dict write_report(const std::string& prefix, const std::optional<std::string>& database,
+                      const std::string& page_name,
+                      const std::optional<std::string>& directory) {
+  dr::run_options o;
+  o.data_file = false;
+  o.echo_file = false;
+  o.output_progress = "Write report...\n";
+  dr::report_page page;
+  o.output = [&page](run_context& rc, model& m) {
+    dr::write_data_file_nowhere(rc, m);
+    page.add_period(rc, m);
+  };
+  std::string why;
+  py::dict out;
+  run_captured(prefix, database, directory, o, out, [&](run_context& rc) {
+    const std::string file =
+        rc.transport_file_name.empty() ? prefix + ".trans.dat" : rc.transport_file_name;
+    why = dr::write_report_file(rc, page_name, page, dr::collect_messages(rc), file);
+  });
+  out["written"] = why.empty();
+  out["why"] = text(why);
+  return out;
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_core, mod) {
@@ -695,6 +723,11 @@ PYBIND11_MODULE(_core, mod) {
           "Reads, accumulates and checks every period like diruderero-preview and writes its "
           "files under out_prefix (out_prefix_N.vtr, ... and the collections out_prefix.pvd, "
           "...). Returns the status, the console text, the diagnostics and the files written.");
+  mod.def("write_report", &write_report, py::arg("prefix"), py::arg("database"),
+          py::arg("page"), py::arg("directory") = py::none(),
+          "Reads, accumulates and checks every period like diruderero-report and writes the "
+          "model's report page to `page`. Returns the status, the console text, the "
+          "diagnostics, whether the page was written and, when not, why.");
   mod.attr("version") = DIRUDERERO_VERSION;
   // The names of the element arrays of real values, in the media table's
   // order.

@@ -1,6 +1,7 @@
 """load(): the bundled examples, read as the program reads them, give the
 values their decks define (derived by hand from the decks)."""
 import os
+import subprocess
 
 import numpy as np
 import pytest
@@ -183,3 +184,20 @@ def test_write_preview_matches_the_preview_program(example, bin_dir, tmp_path):
         with open(mine) as a, open(d / theirs) as b:
             # The collections name their files after their own prefix.
             assert a.read().replace("mine_", "multi_period_") == b.read(), theirs
+
+
+def test_write_report_writes_the_report_programs_page(example, bin_dir, tmp_path):
+    d = example("confined")
+    model = diruderero.load("confined", directory=d)
+    mine = model.write_report(tmp_path / "pages" / "confined.html")
+    program = subprocess.run([str(bin_dir / "diruderero-report"), "confined", "-o",
+                              str(tmp_path / "program.html")], cwd=d, capture_output=True)
+    assert program.returncode == 0, program.stderr
+    # The same page but for the line that names the program that made it.
+    def body(path):
+        return [line for line in open(path, encoding="utf-8").read().splitlines()
+                if '<meta name="generator"' not in line]
+    assert len(body(mine)) > 100
+    assert body(mine) == body(tmp_path / "program.html")
+    with pytest.raises(OSError):
+        model.write_report("/proc/no/such/report.html")
