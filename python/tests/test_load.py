@@ -181,9 +181,9 @@ def test_write_preview_matches_the_preview_program(example, bin_dir, tmp_path):
     assert [os.path.basename(n) for n in names] == expected
     for mine in names:
         theirs = os.path.basename(mine).replace("mine", "multi_period", 1)
-        with open(mine) as a, open(d / theirs) as b:
+        with open(mine, "rb") as a, open(d / theirs, "rb") as b:
             # The collections name their files after their own prefix.
-            assert a.read().replace("mine_", "multi_period_") == b.read(), theirs
+            assert a.read().replace(b"mine_", b"multi_period_") == b.read(), theirs
 
 
 def test_write_report_writes_the_report_programs_page(example, bin_dir, tmp_path):

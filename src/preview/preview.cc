@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "base/diagnostics.h"
 #include "base/output_file.h"
@@ -15,10 +16,10 @@ namespace dr {
 
 namespace {
 
-constexpr const char* usage_line = "Usage: diruderero-preview prefix [database_file]\n";
+constexpr const char* usage_line = "Usage: diruderero-preview [--ascii] prefix [database_file]\n";
 
 constexpr const char* help_text =
-    "Usage: diruderero-preview prefix [database_file]\n"
+    "Usage: diruderero-preview [--ascii] prefix [database_file]\n"
     "       diruderero-preview --help | --version\n"
     "\n"
     "Reads, accumulates and checks the flow and transport data file\n"
@@ -36,6 +37,8 @@ constexpr const char* help_text =
     "  prefix          names the files of the run, as for diruderero\n"
     "  database_file   thermodynamic database that must exist unless the\n"
     "                  model is FLOW_ONLY (default kalvo.dat)\n"
+    "  --ascii         write the data arrays as text, for reading by eye,\n"
+    "                  instead of compressed binary\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "\n"
@@ -49,7 +52,7 @@ constexpr const char* help_text =
 struct preview_kind {
   const char* suffix;
   const char* extension;
-  bool (*writer)(FILE*, const model&);
+  bool (*writer)(FILE*, const model&, const vtk_form&);
 };
 constexpr preview_kind preview_kinds[] = {{"", ".vtr", write_grid_vtr},
                                           {".rivers", ".vtp", write_rivers_vtp},
@@ -132,7 +135,8 @@ void write_preview(run_context& rc, model& m, preview_periods& periods,
   const std::string numbered = out_prefix + "_" + std::to_string(period);
   for (const preview_kind& k : preview_kinds) {
     const std::string name = numbered + k.suffix + k.extension;
-    write_one(rc, name, periods.files, [&](FILE* f) { return k.writer(f, m); });
+    write_one(rc, name, periods.files,
+              [&](FILE* f) { return k.writer(f, m, vtk_form{periods.ascii, &rc.workers}); });
     note(name);
   }
   periods.end_times.push_back(m.s.time_end.value * m.s.time_end.input_to_user);
@@ -156,6 +160,16 @@ int run_preview(int argc, char** argv, FILE* console, FILE* out) {
     return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
   }
   preview_periods periods;
+  // --ascii, anywhere after the program's name: the arrays as text.
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::strcmp(argv[i], "--ascii") == 0) {
+      periods.ascii = true;
+    } else {
+      args.push_back(argv[i]);
+    }
+  }
+  args.push_back(nullptr);
   run_options options;
   options.usage_line = usage_line;
   options.data_file = false;
@@ -172,7 +186,7 @@ int run_preview(int argc, char** argv, FILE* console, FILE* out) {
                              rc.transport_file_name.c_str()));
     }
   };
-  return run_program(argc, argv, console, options);
+  return run_program(static_cast<int>(args.size()) - 1, args.data(), console, options);
 }
 
 }  // namespace dr

@@ -23,6 +23,8 @@ struct preview_periods {
   std::vector<double> end_times;
   // Every file written so far, each once, in the order first written.
   std::vector<std::string> files;
+  // The data arrays as text (`--ascii`) instead of compressed binary.
+  bool ascii = false;
 };
 
 // The output stage of one period (period n = rc.simulation_period + 1):

@@ -1,14 +1,21 @@
 #include "preview/vtk_writer.h"
 
+#include <zlib.h>
+
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "base/parallel.h"
 #include "model/property_tables.h"
 
 namespace dr {
@@ -48,6 +55,11 @@ class text_out {
     buf_.push_back('\n');
     if (buf_.size() >= capacity) flush();
   }
+  // Bytes written as they are, after everything before them.
+  void bytes(const std::string& b) {
+    flush();
+    if (!b.empty()) std::fwrite(b.data(), 1, b.size(), f_);
+  }
   // True when everything so far reached the stream.
   bool flush() {
     if (!buf_.empty()) {
@@ -66,13 +78,91 @@ class text_out {
 constexpr int values_per_line = 8;
 constexpr const char* array_indent = "          ";
 
-// One DataArray of `count` values; `get(i)` gives value i. Values go
-// `values_per_line` to a line (components of a tuple stay on one line).
-template <class Get>
-void data_array(text_out& out, const char* type, const char* name, int components,
-                std::size_t count, Get get) {
+// The uncompressed bytes of one compressed block (VTK's own writers use
+// 32 KiB; any size reads back). A multiple of every value's size, so no
+// value is split between blocks.
+constexpr std::size_t block_bytes = std::size_t{1} << 16;
+
+// A file being written: its text and, in the binary form, the appended
+// data that follows the XML, each array's compressed blocks in turn.
+struct vtk_out : text_out {
+  vtk_out(FILE* f, const vtk_form& form) : text_out(f), form(form) {}
+  const vtk_form& form;
+  std::string appended;
+  // A block that zlib could not compress: the file is not written.
+  bool compress_failed = false;
+};
+
+// The value of an array of VTK type `T` as a C++ type.
+template <class T>
+struct vtk_type;
+template <>
+struct vtk_type<double> {
+  static constexpr const char* name = "Float64";
+};
+template <>
+struct vtk_type<std::int32_t> {
+  static constexpr const char* name = "Int32";
+};
+template <>
+struct vtk_type<std::int64_t> {
+  static constexpr const char* name = "Int64";
+};
+
+// Appends one array in VTK's compressed layout: a header of 64-bit words
+// (the number of blocks, the uncompressed size of a block, that of the
+// last block when it is shorter, else 0, and the compressed size of each
+// block), then the blocks, each compressed by zlib on its own. The blocks
+// are filled and compressed in parts on the run's threads.
+template <class T, class Get>
+void appended_array(vtk_out& out, std::size_t count, const Get& get) {
+  constexpr std::size_t per_block = block_bytes / sizeof(T);
+  const std::size_t bytes = count * sizeof(T);
+  const std::size_t blocks = (count + per_block - 1) / per_block;
+  std::vector<std::vector<unsigned char>> packed(blocks);
+  std::vector<unsigned char> failed(blocks, 0);
+  const unsigned parts =
+      std::min<unsigned>(part_count(count), static_cast<unsigned>(std::max<std::size_t>(blocks, 1)));
+  run_parts(out.form.team, blocks, parts, [&](unsigned, std::size_t b0, std::size_t b1) {
+    std::vector<T> raw(std::min(per_block, count));
+    for (std::size_t b = b0; b < b1; ++b) {
+      const std::size_t first = b * per_block;
+      const std::size_t n = std::min(per_block, count - first);
+      for (std::size_t k = 0; k < n; ++k) raw[k] = static_cast<T>(get(first + k));
+      uLongf size = compressBound(static_cast<uLong>(n * sizeof(T)));
+      packed[b].resize(size);
+      if (compress2(packed[b].data(), &size, reinterpret_cast<const Bytef*>(raw.data()),
+                    static_cast<uLong>(n * sizeof(T)), Z_BEST_SPEED) != Z_OK) {
+        failed[b] = 1;
+        size = 0;
+      }
+      packed[b].resize(size);
+    }
+  });
+  std::vector<std::uint64_t> header;
+  header.reserve(3 + blocks);
+  header.push_back(blocks);
+  header.push_back(block_bytes);
+  header.push_back(bytes % block_bytes);
+  for (std::size_t b = 0; b < blocks; ++b) {
+    header.push_back(packed[b].size());
+    if (failed[b] != 0) out.compress_failed = true;
+  }
+  out.appended.append(reinterpret_cast<const char*>(header.data()),
+                      header.size() * sizeof(std::uint64_t));
+  for (const std::vector<unsigned char>& p : packed) {
+    out.appended.append(reinterpret_cast<const char*>(p.data()), p.size());
+  }
+}
+
+// One DataArray of `count` values of VTK type `T`; `get(i)` gives value
+// i. As text, values go `values_per_line` to a line (components of a
+// tuple stay on one line); in the binary form the element names its place
+// in the appended data.
+template <class T, class Get>
+void data_array(vtk_out& out, const char* name, int components, std::size_t count, Get get) {
   out.text("        <DataArray type=\"");
-  out.text(type);
+  out.text(vtk_type<T>::name);
   out.text("\"");
   if (name != nullptr) {
     out.text(" Name=\"");
@@ -84,6 +174,13 @@ void data_array(text_out& out, const char* type, const char* name, int component
     out.value(components);
     out.text("\"");
   }
+  if (!out.form.ascii) {
+    out.text(" format=\"appended\" offset=\"");
+    out.value(static_cast<long long>(out.appended.size()));
+    out.text("\"/>\n");
+    appended_array<T>(out, count, get);
+    return;
+  }
   out.text(" format=\"ascii\">\n");
   const std::size_t per_line =
       components > 1 ? static_cast<std::size_t>(components) : values_per_line;
@@ -93,30 +190,53 @@ void data_array(text_out& out, const char* type, const char* name, int component
     } else {
       out.text(" ");
     }
-    out.value(get(i));
+    if constexpr (std::is_same_v<T, double>) {
+      out.value(static_cast<double>(get(i)));
+    } else {
+      out.value(static_cast<long long>(get(i)));
+    }
     if (i % per_line == per_line - 1 || i + 1 == count) out.line_end();
   }
   out.text("        </DataArray>\n");
 }
 
-void file_start(text_out& out, const char* type) {
+void file_start(vtk_out& out, const char* type) {
   out.text("<?xml version=\"1.0\"?>\n<VTKFile type=\"");
   out.text(type);
-  out.text("\" version=\"0.1\" byte_order=\"LittleEndian\">\n");
+  if (out.form.ascii) {
+    out.text("\" version=\"0.1\" byte_order=\"LittleEndian\">\n");
+  } else {
+    out.text(std::endian::native == std::endian::little
+                 ? "\" version=\"1.0\" byte_order=\"LittleEndian\""
+                 : "\" version=\"1.0\" byte_order=\"BigEndian\"");
+    out.text(" header_type=\"UInt64\" compressor=\"vtkZLibDataCompressor\">\n");
+  }
+}
+
+// The end of a file: the appended data, in the binary form, and the end
+// of the VTKFile element. True when the whole file reached the stream.
+bool file_end(vtk_out& out) {
+  if (!out.form.ascii) {
+    out.text("  <AppendedData encoding=\"raw\">\n   _");
+    out.bytes(out.appended);
+    out.text("\n  </AppendedData>\n");
+  }
+  out.text("</VTKFile>\n");
+  return out.flush() && !out.compress_failed;
 }
 
 // Values of the cells that are elements, in node-number order, which is
 // VTK's cell order of the grid (x fastest).
-template <class Value>
-void element_array(text_out& out, const char* type, const char* name,
-                   const std::vector<const cell*>& elements, Value value) {
-  data_array(out, type, name, 1, elements.size(),
+template <class T, class Value>
+void element_array(vtk_out& out, const char* name, const std::vector<const cell*>& elements,
+                   Value value) {
+  data_array<T>(out, name, 1, elements.size(),
              [&](std::size_t i) { return value(*elements[i]); });
 }
 
-template <class Value>
-void node_array(text_out& out, const char* type, const char* name, const model& m, Value value) {
-  data_array(out, type, name, 1, m.cells.size(), [&](std::size_t i) { return value(m.cells[i]); });
+template <class T, class Value>
+void node_array(vtk_out& out, const char* name, const model& m, Value value) {
+  data_array<T>(out, name, 1, m.cells.size(), [&](std::size_t i) { return value(m.cells[i]); });
 }
 
 constexpr double not_given = std::numeric_limits<double>::quiet_NaN();
@@ -125,7 +245,7 @@ double defined_or_nan(double v, bool defined) { return defined ? v : not_given; 
 
 // A FieldData array of strings: VTK writes each as its character codes,
 // each string ended by a 0.
-void string_array(text_out& out, const char* name, const char* const* names, std::size_t count) {
+void string_array(vtk_out& out, const char* name, const char* const* names, std::size_t count) {
   out.text("      <Array type=\"String\" Name=\"");
   out.text(name);
   out.text("\" NumberOfTuples=\"");
@@ -196,8 +316,8 @@ std::vector<point2> normalized_contour(const std::vector<point2>& c) {
 
 }  // namespace
 
-bool write_grid_vtr(FILE* f, const model& m) {
-  text_out out(f);
+bool write_grid_vtr(FILE* f, const model& m, const vtk_form& form) {
+  vtk_out out(f, form);
   const int nx = m.grids[0].count_coord;
   const int ny = m.grids[1].count_coord;
   const int nz = m.grids[2].count_coord;
@@ -212,35 +332,37 @@ bool write_grid_vtr(FILE* f, const model& m) {
   out.text("    </FieldData>\n");
   out.text("    <Piece Extent=\"" + extent + "\">\n");
 
-  std::vector<node_boundary> bounds;
-  bounds.reserve(m.cells.size());
-  for (const cell& c : m.cells) bounds.push_back(boundary_of(c));
-  auto node_bound = [&](const char* type, const char* name, auto value) {
-    data_array(out, type, name, 1, m.cells.size(),
+  std::vector<node_boundary> bounds(m.cells.size());
+  run_parts(form.team, bounds.size(), part_count(bounds.size()),
+            [&](unsigned, std::size_t begin, std::size_t end) {
+              for (std::size_t i = begin; i < end; ++i) bounds[i] = boundary_of(m.cells[i]);
+            });
+  auto node_bound = [&](auto type, const char* name, auto value) {
+    data_array<decltype(type)>(out, name, 1, m.cells.size(),
                [&](std::size_t i) { return value(m.cells[i], bounds[i]); });
   };
 
   out.text("      <PointData>\n");
-  node_array(out, "Int32", "node_active", m, [](const cell& c) { return c.cell_active; });
-  node_array(out, "Float64", "initial_head", m,
+  node_array<std::int32_t>(out, "node_active", m, [](const cell& c) { return c.cell_active; });
+  node_array<double>(out, "initial_head", m,
              [](const cell& c) { return defined_or_nan(c.ic_head, c.ic_head_defined); });
-  node_array(out, "Int32", "solution_i1", m,
+  node_array<std::int32_t>(out, "solution_i1", m,
              [](const cell& c) { return c.ic_solution_defined ? c.ic_solution.i1 : -1; });
-  node_array(out, "Int32", "solution_i2", m,
+  node_array<std::int32_t>(out, "solution_i2", m,
              [](const cell& c) { return c.ic_solution_defined ? c.ic_solution.i2 : -1; });
-  node_array(out, "Float64", "solution_f1", m, [](const cell& c) {
+  node_array<double>(out, "solution_f1", m, [](const cell& c) {
     return defined_or_nan(c.ic_solution.f1, c.ic_solution_defined);
   });
-  node_bound("Int32", "boundary_kind",
+  node_bound(std::int32_t{}, "boundary_kind",
              [](const cell&, const node_boundary& b) { return boundary_kind(b); });
-  node_bound("Int32", "specified_mask",
+  node_bound(std::int32_t{}, "specified_mask",
              [](const cell&, const node_boundary& b) { return b.specified ? 1 : 0; });
-  node_bound("Int32", "flux_mask", [](const cell&, const node_boundary& b) { return b.flux ? 1 : 0; });
-  node_bound("Int32", "leaky_mask",
+  node_bound(std::int32_t{}, "flux_mask", [](const cell&, const node_boundary& b) { return b.flux ? 1 : 0; });
+  node_bound(std::int32_t{}, "leaky_mask",
              [](const cell&, const node_boundary& b) { return b.leaky ? 1 : 0; });
-  node_bound("Int32", "river_mask",
+  node_bound(std::int32_t{}, "river_mask",
              [](const cell&, const node_boundary& b) { return b.river ? 1 : 0; });
-  node_bound("Float64", "specified_head", [](const cell& c, const node_boundary& b) {
+  node_bound(double{}, "specified_head", [](const cell& c, const node_boundary& b) {
     return b.specified ? defined_or_nan(c.faces()[0].bc_head, c.faces()[0].bc_head_defined)
                        : not_given;
   });
@@ -248,27 +370,27 @@ bool write_grid_vtr(FILE* f, const model& m) {
   for (int d = 0; d < 3; ++d) {
     const std::string face = std::string("_") + faces[d] + "_face";
     auto of_kind = [d](const node_boundary& b, int kind) { return b.face_kind[d] == kind; };
-    node_bound("Int32", ("bc_kind" + face).c_str(),
+    node_bound(std::int32_t{}, ("bc_kind" + face).c_str(),
                [d](const cell&, const node_boundary& b) { return b.face_kind[d]; });
-    node_bound("Float64", ("flux" + face).c_str(), [&](const cell& c, const node_boundary& b) {
+    node_bound(double{}, ("flux" + face).c_str(), [&](const cell& c, const node_boundary& b) {
       const bc_face& s = c.faces()[d];
       return of_kind(b, face_flux) ? defined_or_nan(s.bc_flux, s.bc_flux_defined) : not_given;
     });
-    node_bound("Float64", ("leaky_head" + face).c_str(), [&](const cell& c, const node_boundary& b) {
+    node_bound(double{}, ("leaky_head" + face).c_str(), [&](const cell& c, const node_boundary& b) {
       const bc_face& s = c.faces()[d];
       return of_kind(b, face_leaky) ? defined_or_nan(s.bc_head, s.bc_head_defined) : not_given;
     });
-    node_bound("Float64", ("leaky_k" + face).c_str(), [&](const cell& c, const node_boundary& b) {
+    node_bound(double{}, ("leaky_k" + face).c_str(), [&](const cell& c, const node_boundary& b) {
       const bc_face& s = c.faces()[d];
       return of_kind(b, face_leaky) ? defined_or_nan(s.bc_k, s.bc_k_defined) : not_given;
     });
-    node_bound("Float64", ("leaky_thickness" + face).c_str(),
+    node_bound(double{}, ("leaky_thickness" + face).c_str(),
                [&](const cell& c, const node_boundary& b) {
                  const bc_face& s = c.faces()[d];
                  return of_kind(b, face_leaky) ? defined_or_nan(s.bc_thick, s.bc_thick_defined)
                                                : not_given;
                });
-    node_bound("Float64", ("leaky_elevation" + face).c_str(),
+    node_bound(double{}, ("leaky_elevation" + face).c_str(),
                [&](const cell& c, const node_boundary& b) {
                  return of_kind(b, face_leaky) ? leaky_elevation(m, c, d) : not_given;
                });
@@ -277,24 +399,24 @@ bool write_grid_vtr(FILE* f, const model& m) {
       const bc_face& s = c.faces()[d];
       return b.face_kind[d] != face_none && s.bc_solution_defined ? &s.bc_solution : nullptr;
     };
-    node_bound("Int32", ("bc_solution_i1" + face).c_str(),
+    node_bound(std::int32_t{}, ("bc_solution_i1" + face).c_str(),
                [&](const cell& c, const node_boundary& b) {
                  const mix* x = solution(c, b);
                  return x != nullptr ? x->i1 : -1;
                });
-    node_bound("Int32", ("bc_solution_i2" + face).c_str(),
+    node_bound(std::int32_t{}, ("bc_solution_i2" + face).c_str(),
                [&](const cell& c, const node_boundary& b) {
                  const mix* x = solution(c, b);
                  return x != nullptr ? x->i2 : -1;
                });
-    node_bound("Float64", ("bc_solution_f1" + face).c_str(),
+    node_bound(double{}, ("bc_solution_f1" + face).c_str(),
                [&](const cell& c, const node_boundary& b) {
                  const mix* x = solution(c, b);
                  return x != nullptr ? x->f1 : not_given;
                });
   }
-  node_array(out, "Int32", "print_chemistry", m, [](const cell& c) { return c.print_chem; });
-  node_array(out, "Int32", "print_xyz_chemistry", m, [](const cell& c) { return c.print_xyz; });
+  node_array<std::int32_t>(out, "print_chemistry", m, [](const cell& c) { return c.print_chem; });
+  node_array<std::int32_t>(out, "print_xyz_chemistry", m, [](const cell& c) { return c.print_xyz; });
   out.text("      </PointData>\n");
 
   // A grid with a single node along an axis has no elements (VTK would
@@ -310,9 +432,9 @@ bool write_grid_vtr(FILE* f, const model& m) {
       if (p->name == nullptr) continue;
       const media_cell_value& v = p->values[0];
       if (v.real == nullptr) {
-        element_array(out, "Int32", p->name, elements, [&v](const cell& c) { return c.*v.integer; });
+        element_array<std::int32_t>(out, p->name, elements, [&v](const cell& c) { return c.*v.integer; });
       } else {
-        element_array(out, "Float64", p->name, elements, [&v](const cell& c) {
+        element_array<double>(out, p->name, elements, [&v](const cell& c) {
           return defined_or_nan(c.*v.real, flag(c, v.defined));
         });
       }
@@ -324,14 +446,14 @@ bool write_grid_vtr(FILE* f, const model& m) {
   for (int a = 0; a < 3; ++a) {
     const std::vector<double>& coord = m.grids[a].coord;
     const std::size_t count = static_cast<std::size_t>(m.grids[a].count_coord);
-    data_array(out, "Float64", faces[a], 1, count, [&](std::size_t i) { return coord[i]; });
+    data_array<double>(out, faces[a], 1, count, [&](std::size_t i) { return coord[i]; });
   }
   out.text("      </Coordinates>\n");
-  out.text("    </Piece>\n  </RectilinearGrid>\n</VTKFile>\n");
-  return out.flush();
+  out.text("    </Piece>\n  </RectilinearGrid>\n");
+  return file_end(out);
 }
 
-bool write_rivers_vtp(FILE* f, const model& m) {
+bool write_rivers_vtp(FILE* f, const model& m, const vtk_form& form) {
   struct piece_contour {
     const cell* c;
     const river_polygon* piece;
@@ -355,33 +477,33 @@ bool write_rivers_vtp(FILE* f, const model& m) {
   }
   const double top = m.grids[2].coord.empty() ? 0.0 : m.grids[2].coord.back();
 
-  text_out out(f);
+  vtk_out out(f, form);
   file_start(out, "PolyData");
   out.text("  <PolyData>\n    <Piece NumberOfPoints=\"" + std::to_string(points) +
            "\" NumberOfVerts=\"0\" NumberOfLines=\"0\" NumberOfStrips=\"0\" NumberOfPolys=\"" +
            std::to_string(contours.size()) + "\">\n");
   out.text("      <CellData>\n");
   const std::size_t n = contours.size();
-  data_array(out, "Int32", "node", 1, n, [&](std::size_t i) { return static_cast<int>(node_number(m, *contours[i].c)); });
-  data_array(out, "Int32", "river", 1, n, [&](std::size_t i) { return contours[i].piece->river; });
-  data_array(out, "Int32", "river_number", 1, n, [&](std::size_t i) {
+  data_array<std::int32_t>(out, "node", 1, n, [&](std::size_t i) { return static_cast<int>(node_number(m, *contours[i].c)); });
+  data_array<std::int32_t>(out, "river", 1, n, [&](std::size_t i) { return contours[i].piece->river; });
+  data_array<std::int32_t>(out, "river_number", 1, n, [&](std::size_t i) {
     const std::size_t r = static_cast<std::size_t>(contours[i].piece->river);
     return r < m.rivers.size() ? m.rivers[r].number : -1;
   });
-  data_array(out, "Int32", "segment", 1, n,
+  data_array<std::int32_t>(out, "segment", 1, n,
              [&](std::size_t i) { return contours[i].piece->point; });
-  data_array(out, "Float64", "area", 1, n, [&](std::size_t i) { return contours[i].piece->area; });
-  data_array(out, "Float64", "weight", 1, n, [&](std::size_t i) { return contours[i].piece->w; });
-  data_array(out, "Int32", "leakage", 1, n,
+  data_array<double>(out, "area", 1, n, [&](std::size_t i) { return contours[i].piece->area; });
+  data_array<double>(out, "weight", 1, n, [&](std::size_t i) { return contours[i].piece->w; });
+  data_array<std::int32_t>(out, "leakage", 1, n,
              [&](std::size_t i) { return contours[i].leakage ? 1 : 0; });
-  data_array(out, "Float64", "head", 1, n, [&](std::size_t i) { return contours[i].values.head; });
-  data_array(out, "Float64", "bed_k", 1, n,
+  data_array<double>(out, "head", 1, n, [&](std::size_t i) { return contours[i].values.head; });
+  data_array<double>(out, "bed_k", 1, n,
              [&](std::size_t i) { return contours[i].values.bed_k; });
-  data_array(out, "Float64", "bed_thickness", 1, n,
+  data_array<double>(out, "bed_thickness", 1, n,
              [&](std::size_t i) { return contours[i].values.bed_thickness; });
-  data_array(out, "Float64", "bed_conductance", 1, n,
+  data_array<double>(out, "bed_conductance", 1, n,
              [&](std::size_t i) { return contours[i].values.bed_conductance; });
-  data_array(out, "Float64", "bottom", 1, n,
+  data_array<double>(out, "bottom", 1, n,
              [&](std::size_t i) { return contours[i].values.bottom; });
   out.text("      </CellData>\n");
 
@@ -395,11 +517,11 @@ bool write_rivers_vtp(FILE* f, const model& m) {
       xyz.push_back(top);
     }
   }
-  data_array(out, "Float64", nullptr, 3, xyz.size(), [&](std::size_t i) { return xyz[i]; });
+  data_array<double>(out, nullptr, 3, xyz.size(), [&](std::size_t i) { return xyz[i]; });
   out.text("      </Points>\n");
 
   out.text("      <Polys>\n");
-  data_array(out, "Int64", "connectivity", 1, points,
+  data_array<std::int64_t>(out, "connectivity", 1, points,
              [](std::size_t i) { return static_cast<long long>(i); });
   std::vector<long long> offsets;
   offsets.reserve(n);
@@ -408,13 +530,13 @@ bool write_rivers_vtp(FILE* f, const model& m) {
     end += static_cast<long long>(pc.vertices.size());
     offsets.push_back(end);
   }
-  data_array(out, "Int64", "offsets", 1, n, [&](std::size_t i) { return offsets[i]; });
+  data_array<std::int64_t>(out, "offsets", 1, n, [&](std::size_t i) { return offsets[i]; });
   out.text("      </Polys>\n");
-  out.text("    </Piece>\n  </PolyData>\n</VTKFile>\n");
-  return out.flush();
+  out.text("    </Piece>\n  </PolyData>\n");
+  return file_end(out);
 }
 
-bool write_wells_vtp(FILE* f, const model& m) {
+bool write_wells_vtp(FILE* f, const model& m, const vtk_form& form) {
   struct screen {
     const well* w;
     double top, bottom;
@@ -425,23 +547,23 @@ bool write_wells_vtp(FILE* f, const model& m) {
   }
   const std::size_t n = screens.size();
 
-  text_out out(f);
+  vtk_out out(f, form);
   file_start(out, "PolyData");
   out.text("  <PolyData>\n    <Piece NumberOfPoints=\"" + std::to_string(2 * n) +
            "\" NumberOfVerts=\"0\" NumberOfLines=\"" + std::to_string(n) +
            "\" NumberOfStrips=\"0\" NumberOfPolys=\"0\">\n");
   out.text("      <CellData>\n");
-  data_array(out, "Int32", "well", 1, n, [&](std::size_t i) { return screens[i].w->number; });
-  data_array(out, "Float64", "rate", 1, n, [&](std::size_t i) {
+  data_array<std::int32_t>(out, "well", 1, n, [&](std::size_t i) { return screens[i].w->number; });
+  data_array<double>(out, "rate", 1, n, [&](std::size_t i) {
     return defined_or_nan(screens[i].w->q, screens[i].w->q_defined);
   });
-  data_array(out, "Int32", "solution", 1, n, [&](std::size_t i) {
+  data_array<std::int32_t>(out, "solution", 1, n, [&](std::size_t i) {
     return screens[i].w->solution_defined ? screens[i].w->solution : -1;
   });
   out.text("      </CellData>\n");
 
   out.text("      <Points>\n");
-  data_array(out, "Float64", nullptr, 3, 6 * n, [&](std::size_t i) {
+  data_array<double>(out, nullptr, 3, 6 * n, [&](std::size_t i) {
     const screen& s = screens[i / 6];
     switch (i % 6) {
       case 0:
@@ -459,16 +581,16 @@ bool write_wells_vtp(FILE* f, const model& m) {
   out.text("      </Points>\n");
 
   out.text("      <Lines>\n");
-  data_array(out, "Int64", "connectivity", 1, 2 * n,
+  data_array<std::int64_t>(out, "connectivity", 1, 2 * n,
              [](std::size_t i) { return static_cast<long long>(i); });
-  data_array(out, "Int64", "offsets", 1, n,
+  data_array<std::int64_t>(out, "offsets", 1, n,
              [](std::size_t i) { return static_cast<long long>(2 * (i + 1)); });
   out.text("      </Lines>\n");
-  out.text("    </Piece>\n  </PolyData>\n</VTKFile>\n");
-  return out.flush();
+  out.text("    </Piece>\n  </PolyData>\n");
+  return file_end(out);
 }
 
-bool write_well_nodes_vtp(FILE* f, const model& m) {
+bool write_well_nodes_vtp(FILE* f, const model& m, const vtk_form& form) {
   struct reached {
     const well* w;
     const well_cell* wc;
@@ -486,41 +608,42 @@ bool write_well_nodes_vtp(FILE* f, const model& m) {
     return m.cells[static_cast<std::size_t>(nodes[i].wc->cell)];
   };
 
-  text_out out(f);
+  vtk_out out(f, form);
   file_start(out, "PolyData");
   out.text("  <PolyData>\n    <Piece NumberOfPoints=\"" + std::to_string(n) + "\" NumberOfVerts=\"" +
            std::to_string(n) +
            "\" NumberOfLines=\"0\" NumberOfStrips=\"0\" NumberOfPolys=\"0\">\n");
   out.text("      <CellData>\n");
-  data_array(out, "Int32", "well", 1, n, [&](std::size_t i) { return nodes[i].w->number; });
-  data_array(out, "Int32", "node", 1, n, [&](std::size_t i) { return nodes[i].wc->cell; });
-  data_array(out, "Float64", "fraction", 1, n,
+  data_array<std::int32_t>(out, "well", 1, n, [&](std::size_t i) { return nodes[i].w->number; });
+  data_array<std::int32_t>(out, "node", 1, n, [&](std::size_t i) { return nodes[i].wc->cell; });
+  data_array<double>(out, "fraction", 1, n,
              [&](std::size_t i) { return nodes[i].wc->fraction; });
-  data_array(out, "Float64", "upper_length", 1, n,
+  data_array<double>(out, "upper_length", 1, n,
              [&](std::size_t i) { return nodes[i].wc->upper_length; });
-  data_array(out, "Float64", "lower_length", 1, n,
+  data_array<double>(out, "lower_length", 1, n,
              [&](std::size_t i) { return nodes[i].wc->lower_length; });
   out.text("      </CellData>\n");
 
   out.text("      <Points>\n");
-  data_array(out, "Float64", nullptr, 3, 3 * n, [&](std::size_t i) {
+  data_array<double>(out, nullptr, 3, 3 * n, [&](std::size_t i) {
     const node_place p = place_of(m, node_of(i / 3));
     return i % 3 == 0 ? p.x : i % 3 == 1 ? p.y : p.z;
   });
   out.text("      </Points>\n");
 
   out.text("      <Verts>\n");
-  data_array(out, "Int64", "connectivity", 1, n,
+  data_array<std::int64_t>(out, "connectivity", 1, n,
              [](std::size_t i) { return static_cast<long long>(i); });
-  data_array(out, "Int64", "offsets", 1, n,
+  data_array<std::int64_t>(out, "offsets", 1, n,
              [](std::size_t i) { return static_cast<long long>(i + 1); });
   out.text("      </Verts>\n");
-  out.text("    </Piece>\n  </PolyData>\n</VTKFile>\n");
-  return out.flush();
+  out.text("    </Piece>\n  </PolyData>\n");
+  return file_end(out);
 }
 
 bool write_collection_pvd(FILE* f, const std::vector<collection_entry>& entries) {
-  text_out out(f);
+  const vtk_form text_form{true, nullptr};
+  vtk_out out(f, text_form);
   file_start(out, "Collection");
   out.text("  <Collection>\n");
   for (const collection_entry& e : entries) {
@@ -530,8 +653,8 @@ bool write_collection_pvd(FILE* f, const std::vector<collection_entry>& entries)
     out.text(attribute_text(e.file));
     out.text("\"/>\n");
   }
-  out.text("  </Collection>\n</VTKFile>\n");
-  return out.flush();
+  out.text("  </Collection>\n");
+  return file_end(out);
 }
 
 }  // namespace dr

@@ -22,9 +22,16 @@
    through the program: the program's prefix.log must be the preview's
    with only warnings added (those of the writer of Kalvo.tmp), since both
    read, accumulate and check every period with the same code.
+5. A benchmark deck of 100,000 nodes (bench/gen_deck.py), whose arrays
+   span many compressed blocks cut into parts for the run's threads, is
+   checked for consistency.
 
-The files are checked with Python's XML parser and, when VTK's Python module
-is there (Debian: python3-vtk9), once more through VTK's own readers.
+Every deck is run twice: with the binary arrays (the default) and with
+--ascii. The files are checked with Python's XML parser (the binary
+arrays decoded here: the 64-bit block header, zlib blocks) and, when VTK's
+Python module is there (Debian: python3-vtk9), once more through VTK's own
+readers; the binary files must give exactly the values of the text ones,
+both ways.
 """
 import math
 import os
@@ -32,7 +39,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import struct
 import xml.etree.ElementTree as ET
+import zlib
 
 failures = []
 
@@ -76,26 +85,26 @@ def copy_deck(deck_dir, scratch):
     return decks[0][: -len(".trans.dat")]
 
 
-def run_files(binary, deck_dir, scratch, edit=None, expected_status=0):
+def run_files(binary, deck_dir, scratch, edit=None, expected_status=0, options=()):
     prefix = copy_deck(deck_dir, scratch)
     if edit is not None:
         deck = os.path.join(scratch, prefix + ".trans.dat")
         text = open(deck).read()
         open(deck, "w").write(edit(text))
-    status = subprocess.call([binary, prefix], cwd=scratch,
+    status = subprocess.call([binary, *options, prefix], cwd=scratch,
                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     check(status == expected_status,
           f"{deck_dir}: {os.path.basename(binary)} exit status {status}")
     return prefix
 
 
-def run(binary, deck_dir, scratch, edit=None, expected_status=0):
+def run(binary, deck_dir, scratch, edit=None, expected_status=0, options=()):
     """Runs the preview; the base name of its files. An earlier Kalvo.tmp in
     the deck must be left as it was, and none written."""
     data_file = os.path.join(scratch, "Kalvo.tmp")
     src = os.path.join(deck_dir, "Kalvo.tmp")
     before = open(src, "rb").read() if os.path.exists(src) else None
-    prefix = run_files(binary, deck_dir, scratch, edit, expected_status)
+    prefix = run_files(binary, deck_dir, scratch, edit, expected_status, options)
     after = open(data_file, "rb").read() if os.path.exists(data_file) else None
     check(before == after, f"{deck_dir}: Kalvo.tmp written")
     return os.path.join(scratch, prefix)
@@ -145,10 +154,58 @@ def arrays(parent):
     return {a.get("Name"): values(a) for a in parent.findall("DataArray")} if parent is not None else {}
 
 
+VALUE_FORMATS = {"Float64": "d", "Int32": "i", "Int64": "q"}
+
+
+def parse(path):
+    """The root element of a preview file. The arrays of a binary file (raw
+    appended data) are decoded and put in their elements as text, so that a
+    binary file reads as the text one does."""
+    raw = open(path, "rb").read()
+    tag = b'<AppendedData encoding="raw">'
+    if tag not in raw:
+        root = ET.fromstring(raw)
+        check(root.get("version") == "0.1" and root.get("header_type") is None,
+              f"{path}: text file version")
+        return root
+    start = raw.index(tag)
+    data_start = raw.index(b"_", start) + 1
+    end = raw.rindex(b"\n  </AppendedData>")
+    data = raw[data_start:end]
+    root = ET.fromstring(raw[:start] + raw[end + len(b"\n  </AppendedData>"):])
+    check(root.get("version") == "1.0" and root.get("header_type") == "UInt64" and
+          root.get("compressor") == "vtkZLibDataCompressor" and
+          root.get("byte_order") == ("LittleEndian" if sys.byteorder == "little" else "BigEndian"),
+          f"{path}: binary file attributes {root.attrib}")
+    order = "<" if sys.byteorder == "little" else ">"
+    arrays = [a for a in root.iter("DataArray")]
+    check(all(a.get("format") == "appended" for a in arrays), f"{path}: arrays not appended")
+    # The arrays follow each other in the appended data, without gaps.
+    at = 0
+    for a in sorted(arrays, key=lambda a: int(a.get("offset"))):
+        check(int(a.get("offset")) == at, f"{path}: {a.get('Name')} at {a.get('offset')}, not {at}")
+        blocks, block_size, last_size = struct.unpack_from(order + "3Q", data, at)
+        sizes = struct.unpack_from(order + f"{blocks}Q", data, at + 24)
+        at += 24 + 8 * blocks
+        plain = b""
+        for k, size in enumerate(sizes):
+            block = zlib.decompress(data[at:at + size])
+            at += size
+            expected = last_size if k == blocks - 1 and last_size else block_size
+            check(len(block) == expected, f"{path}: {a.get('Name')} block {k} of {len(block)} bytes")
+            plain += block
+        fmt = VALUE_FORMATS[a.get("type")]
+        count = len(plain) // struct.calcsize(fmt)
+        check(count * struct.calcsize(fmt) == len(plain), f"{path}: {a.get('Name')} length")
+        a.text = " ".join(repr(v) for v in struct.unpack(order + f"{count}{fmt}", plain))
+    check(at == len(data), f"{path}: {len(data) - at} bytes after the last array")
+    return root
+
+
 def read_xml(base):
     """The three files through xml.etree: a dict of what they hold."""
     out = {}
-    root = ET.parse(base + ".vtr").getroot()
+    root = parse(base + ".vtr")
     check(root.tag == "VTKFile" and root.get("type") == "RectilinearGrid", "vtr: root")
     piece = root.find("RectilinearGrid/Piece")
     ext = [int(v) for v in piece.get("Extent").split()]
@@ -166,7 +223,7 @@ def read_xml(base):
         out["names"][a.get("Name")] = text.split("|")[:-1]
 
     for kind in KINDS:
-        root = ET.parse(f"{base}.{kind}.vtp").getroot()
+        root = parse(f"{base}.{kind}.vtp")
         check(root.tag == "VTKFile" and root.get("type") == "PolyData", f"{kind}: root")
         piece = root.find("PolyData/Piece")
         xyz = values(piece.find("Points/DataArray"))
@@ -198,14 +255,16 @@ def read_vtk(vtk, base):
     r = vtk.vtkXMLRectilinearGridReader()
     r.SetFileName(base + ".vtr")
     r.Update()
+    check(r.GetErrorCode() == 0, "vtk vtr: read error")
     g = r.GetOutput()
     out["dims"] = tuple(g.GetDimensions())
     axes = (g.GetXCoordinates(), g.GetYCoordinates(), g.GetZCoordinates())
     out["coords"] = tuple([a.GetValue(i) for i in range(a.GetNumberOfTuples())] for a in axes)
 
+    from vtk.util.numpy_support import vtk_to_numpy
+
     def vtk_arrays(data):
-        return {data.GetArrayName(i): [data.GetArray(i).GetValue(j)
-                                       for j in range(data.GetArray(i).GetNumberOfTuples())]
+        return {data.GetArrayName(i): vtk_to_numpy(data.GetArray(i)).tolist()
                 for i in range(data.GetNumberOfArrays())}
 
     out["points"] = vtk_arrays(g.GetPointData())
@@ -462,17 +521,40 @@ def check_consistent(d, how):
     check(all(0 < f <= 1 + 1e-12 for f in wn["fraction"]), f"{how}: fractions")
 
 
-def check_files(vtk, base, checker, how):
-    """Reads one period's files both ways and checks them; False when they
-    do not parse."""
-    try:
-        checker(read_xml(base), f"{how} (xml)")
-    except (ET.ParseError, OSError, KeyError, AttributeError, ValueError) as e:
-        failures.append(f"{how}: {type(e).__name__}: {e}")
-        return False
-    if vtk is not None:
-        checker(read_vtk(vtk, base), f"{how} (vtk)")
-    return True
+def identical(a, b):
+    """The same read-back values (NaN equal to NaN)."""
+    if isinstance(a, dict):
+        return isinstance(b, dict) and a.keys() == b.keys() and all(identical(a[k], b[k]) for k in a)
+    if isinstance(a, (list, tuple)):
+        return (isinstance(b, (list, tuple)) and len(a) == len(b) and
+                all(identical(x, y) for x, y in zip(a, b)))
+    if isinstance(a, float) and math.isnan(a):
+        return isinstance(b, float) and math.isnan(b)
+    return a == b
+
+
+def check_files(vtk, bases, checker, how):
+    """Reads one period's files, binary and text (`bases`), both ways and
+    checks them; the binary ones must read as the text ones."""
+    read = {}
+    for form, base in zip(("binary", "text"), bases):
+        try:
+            read[form, "xml"] = read_xml(base)
+        except (ET.ParseError, OSError, KeyError, AttributeError, ValueError, struct.error,
+                zlib.error) as e:
+            failures.append(f"{how} ({form}): {type(e).__name__}: {e}")
+            return
+        checker(read[form, "xml"], f"{how} ({form}, xml)")
+        if vtk is not None:
+            try:
+                read[form, "vtk"] = read_vtk(vtk, base)
+            except (AttributeError, KeyError) as e:  # VTK read nothing
+                failures.append(f"{how} ({form}, vtk): {type(e).__name__}: {e}")
+                return
+            checker(read[form, "vtk"], f"{how} ({form}, vtk)")
+    for way in ("xml", "vtk") if vtk is not None else ("xml",):
+        check(identical(read["binary", way], read["text", way]),
+              f"{how}: the binary files read ({way}) unlike the text ones")
 
 
 def main():
@@ -484,21 +566,31 @@ def main():
         vtk = None
         print("VTK's Python module is not installed: checked with the XML parser only")
     periods_deck = os.path.join(decks, "periods")
+    consistent = lambda d, how, n: check_consistent(d, how)  # noqa: E731
     cases = [(os.path.join(decks, "small"), lambda d, how, n: check_small(d, how), [10, 20]),
              (periods_deck, check_periods, [10, 25, 40])]
     for name in sorted(os.listdir(examples)):
         if os.path.isdir(os.path.join(examples, name)):
-            cases.append((os.path.join(examples, name),
-                          lambda d, how, n: check_consistent(d, how), None))
+            cases.append((os.path.join(examples, name), consistent, None))
+    generated = tempfile.TemporaryDirectory()
+    bench_deck = os.path.join(generated.name, "bench")
+    gen_deck = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "bench",
+                            "gen_deck.py")
+    subprocess.run([sys.executable, gen_deck, "100000", bench_deck], check=True,
+                   stdout=subprocess.DEVNULL)
+    cases.append((bench_deck, consistent, None))
     for deck_dir, checker, times in cases:
-        with tempfile.TemporaryDirectory() as scratch:
+        with tempfile.TemporaryDirectory() as scratch, tempfile.TemporaryDirectory() as text:
             base = run(binary, deck_dir, scratch)
+            run(binary, deck_dir, text, options=["--ascii"])
             name = os.path.basename(deck_dir)
             prefix = os.path.basename(base)
             if program is not None:
                 program_log_is_preview_log_with_warnings(program, deck_dir, base)
             try:
                 periods = periods_of(scratch, prefix)
+                check(periods_of(text, prefix) == [(t, b.replace(scratch, text)) for t, b in periods],
+                      f"{name}: the text run's periods")
             except (ET.ParseError, OSError) as e:
                 failures.append(f"{name}: {type(e).__name__}: {e}")
                 continue
@@ -506,23 +598,26 @@ def main():
                   f"{name}: period times {[t for t, _ in periods]}")
             check(len(periods) > 0, f"{name}: no period")
             for n, (_, period_base) in enumerate(periods, 1):
-                check_files(vtk, period_base, lambda d, how: checker(d, how, n), f"{name} {n}")
+                check_files(vtk, (period_base, period_base.replace(scratch, text)),
+                            lambda d, how: checker(d, how, n), f"{name} {n}")
             print(f"{name}: {len(periods)} periods checked")
+    generated.cleanup()
 
     # An error in the third period: the run stops with status 1; the files
     # of the first two periods stay, and the collections list them.
     def unknown_well(text):
         last = text.rindex("TIME_CONTROL")
         return text[:last] + "WELL 9\n -pumpage 1\n" + text[last:]
-    with tempfile.TemporaryDirectory() as scratch:
+    with tempfile.TemporaryDirectory() as scratch, tempfile.TemporaryDirectory() as text:
         run(binary, periods_deck, scratch, unknown_well, expected_status=1)
+        run(binary, periods_deck, text, unknown_well, expected_status=1, options=["--ascii"])
         periods = periods_of(scratch, "periods")
         check([t for t, _ in periods] == [10, 25], f"stopped run: periods {periods}")
         check(not os.path.exists(os.path.join(scratch, "periods_3.vtr")),
               "stopped run: files of the third period")
         for n, (_, period_base) in enumerate(periods, 1):
-            check_files(vtk, period_base, lambda d, how: check_periods(d, how, n),
-                        f"stopped run {n}")
+            check_files(vtk, (period_base, period_base.replace(scratch, text)),
+                        lambda d, how: check_periods(d, how, n), f"stopped run {n}")
         log = open(os.path.join(scratch, "periods.log")).read()
         check("Well number 9 not found for transient data." in log, "stopped run: the message")
         print("periods with an error in the third period: checked")

@@ -153,11 +153,11 @@ class xml_reader {
   std::size_t pos_ = 0;
 };
 
-using writer_fn = bool (*)(FILE*, const model&);
+using writer_fn = bool (*)(FILE*, const model&, const vtk_form&);
 
 std::unique_ptr<xml_node> write_and_parse(writer_fn writer, const model& m) {
   captured_stream out;
-  EXPECT_TRUE(writer(out.file(), m));
+  EXPECT_TRUE(writer(out.file(), m, vtk_form{true, nullptr}));
   return xml_reader(out.text()).parse();
 }
 
@@ -625,11 +625,15 @@ TEST(PreviewWriters, WriteFailureIsReported) {
   if (full == nullptr) GTEST_SKIP() << "no /dev/full";
   std::setvbuf(full, nullptr, _IONBF, 0);
   model m = small_grid();
-  EXPECT_FALSE(write_grid_vtr(full, m));
-  std::clearerr(full);
-  EXPECT_FALSE(write_rivers_vtp(full, m));
-  std::clearerr(full);
-  EXPECT_FALSE(write_wells_vtp(full, m));
+  for (bool ascii : {true, false}) {
+    const vtk_form form{ascii, nullptr};
+    EXPECT_FALSE(write_grid_vtr(full, m, form));
+    std::clearerr(full);
+    EXPECT_FALSE(write_rivers_vtp(full, m, form));
+    std::clearerr(full);
+    EXPECT_FALSE(write_wells_vtp(full, m, form));
+    std::clearerr(full);
+  }
   std::fclose(full);
 }
 
