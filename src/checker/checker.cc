@@ -13,7 +13,7 @@ namespace dr {
 namespace {
 
 constexpr const char* usage_text =
-    "Usage: diruderero-check [--format=text|json] [--summary] prefix [database_file]\n"
+    "Usage: diruderero-check [--format=text|lines|json] [--summary] prefix [database_file]\n"
     "       diruderero-check --help | --version\n";
 
 constexpr const char* help_text =
@@ -28,6 +28,8 @@ constexpr const char* help_text =
     "\n"
     "Options:\n"
     "  --format=text   the messages as compilers print them (the default)\n"
+    "  --format=lines  each message on one line with its notes, for editors'\n"
+    "                  problem lists\n"
     "  --format=json   one JSON object: the messages and the summary\n"
     "  --summary       after the messages, what each period built: nodes,\n"
     "                  active elements, boundary nodes, wells, river pieces,\n"
@@ -200,8 +202,31 @@ bool report_written(FILE* out, FILE* err) {
   return false;
 }
 
+void print_lines(FILE* out, const std::vector<check_message>& messages) {
+  const auto [errors, warnings] = count_messages(messages);
+  for (const check_message& msg : messages) {
+    std::string text;
+    for (const std::string& line : split_lines(msg.message)) {
+      const std::string part = trim_start(line);
+      if (part.empty()) continue;
+      if (!text.empty()) text += ' ';
+      text += part;
+    }
+    for (const std::string& note : msg.notes) text += " (note: " + note + ")";
+    if (msg.line > 0) {
+      std::fprintf(out, "%s:%d: %s: %s\n", msg.file.c_str(), msg.line, msg.severity.c_str(),
+                   text.c_str());
+    } else {
+      std::fprintf(out, "%s: %s: %s\n", msg.file.c_str(), msg.severity.c_str(), text.c_str());
+    }
+  }
+  std::fprintf(out, "%d error%s, %d warning%s\n", errors, errors == 1 ? "" : "s", warnings,
+               warnings == 1 ? "" : "s");
+}
+
 int run_check(int argc, char** argv, FILE* out, FILE* err) {
   bool json = false;
+  bool lines = false;
   bool summary = false;
   std::string report_name;
   std::vector<char*> args{argv[0]};
@@ -218,8 +243,13 @@ int run_check(int argc, char** argv, FILE* out, FILE* err) {
     }
     if (std::strcmp(a, "--format=json") == 0) {
       json = true;
+      lines = false;
     } else if (std::strcmp(a, "--format=text") == 0) {
       json = false;
+      lines = false;
+    } else if (std::strcmp(a, "--format=lines") == 0) {
+      json = false;
+      lines = true;
     } else if (std::strcmp(a, "--summary") == 0) {
       summary = true;
     } else if (std::strncmp(a, "--report=", 9) == 0 && a[9] != '\0') {
@@ -278,7 +308,11 @@ int run_check(int argc, char** argv, FILE* out, FILE* err) {
   if (json) {
     print_json(out, messages, file, periods, rc.simulation_period, rc.input_error);
   } else {
-    print_text(out, messages);
+    if (lines) {
+      print_lines(out, messages);
+    } else {
+      print_text(out, messages);
+    }
     if (summary) print_summary_text(out, file, periods);
   }
   if (!report_written(out, err)) return report_failed_status;

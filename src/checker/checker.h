@@ -15,6 +15,10 @@ namespace dr {
 
 // The forms of the output.
 void print_text(FILE* out, const std::vector<check_message>& messages);
+// Each message on one line, its text's lines joined and its notes after it
+// ("(note: ...)"), without the input line: what an editor's problem list
+// takes.
+void print_lines(FILE* out, const std::vector<check_message>& messages);
 void print_summary_text(FILE* out, const std::string& file,
                         const std::vector<period_summary>& periods);
 // `last_period` (0 the first) is the period the run ended in and

@@ -55,6 +55,15 @@ std::vector<std::string> longest_first(std::vector<std::string> names) {
   return names;
 }
 
+// Vim's errorformat for the text form: a message begins an entry (at its
+// line, or of its file), the notes and the indented lines under it continue
+// the entry's text.
+std::string vim_errorformat() {
+  return "%E%f:%l:\\ error:\\ %m,%W%f:%l:\\ warning:\\ %m,%I%f:%l:\\ note:\\ %m,"
+         "%E%f:\\ error:\\ %m,%W%f:\\ warning:\\ %m,"
+         "%C\\ \\ note:\\ %m,%C\\ \\ \\ \\ %m";
+}
+
 std::string vim_syntax() {
   std::string t;
   t += "\" Vim syntax file\n";
@@ -100,10 +109,10 @@ std::string vim_ftplugin() {
   t += "if exists('b:did_ftplugin')\n  finish\nendif\nlet b:did_ftplugin = 1\n\n";
   t += "setlocal comments=:# commentstring=#\\ %s\n";
   t += "\" :make checks the file with diruderero-check; the messages go to the\n";
-  t += "\" quickfix list at their lines.\n";
+  t += "\" quickfix list at their lines (a message about the whole file at the\n";
+  t += "\" file), each with its notes and quoted lines as part of its text.\n";
   t += "setlocal makeprg=diruderero-check\\ %:S\n";
-  t += "setlocal errorformat=%f:%l:\\ %trror:\\ %m,%f:%l:\\ %tarning:\\ %m,"
-       "%f:%l:\\ %tote:\\ %m,%f:\\ %trror:\\ %m,%f:\\ %tarning:\\ %m\n";
+  t += "setlocal errorformat=" + vim_errorformat() + "\n";
   t += "let b:undo_ftplugin = 'setlocal comments< commentstring< makeprg< errorformat<'\n";
   return t;
 }
@@ -162,6 +171,8 @@ std::string vscode_package() {
        "\"./language-configuration.json\"}],\n";
   t += "    \"grammars\": [{\"language\": \"diruderero\", \"scopeName\": \"source.diruderero\", "
        "\"path\": \"./syntaxes/diruderero.tmLanguage.json\"}],\n";
+  // Two matchers: messages at a line, and messages about a whole file (a
+  // problem of the file, where VS Code puts it at its start).
   t += "    \"problemMatchers\": [{\n";
   t += "      \"name\": \"diruderero-check\",\n";
   t += "      \"owner\": \"diruderero\",\n";
@@ -169,6 +180,13 @@ std::string vscode_package() {
   t += "      \"fileLocation\": [\"relative\", \"${fileDirname}\"],\n";
   t += "      \"pattern\": {\"regexp\": \"^([^:]+):(\\\\d+): (error|warning|note): (.*)$\", "
        "\"file\": 1, \"line\": 2, \"severity\": 3, \"message\": 4}\n";
+  t += "    }, {\n";
+  t += "      \"name\": \"diruderero-check-file\",\n";
+  t += "      \"owner\": \"diruderero\",\n";
+  t += "      \"source\": \"diruderero-check\",\n";
+  t += "      \"fileLocation\": [\"relative\", \"${fileDirname}\"],\n";
+  t += "      \"pattern\": {\"regexp\": \"^([^:]+): (error|warning|note): (.*)$\", "
+       "\"kind\": \"file\", \"file\": 1, \"severity\": 2, \"message\": 3}\n";
   t += "    }]\n";
   t += "  }\n";
   t += "}\n";

@@ -7,7 +7,8 @@ let b:did_ftplugin = 1
 
 setlocal comments=:# commentstring=#\ %s
 " :make checks the file with diruderero-check; the messages go to the
-" quickfix list at their lines.
+" quickfix list at their lines (a message about the whole file at the
+" file), each with its notes and quoted lines as part of its text.
 setlocal makeprg=diruderero-check\ %:S
-setlocal errorformat=%f:%l:\ %trror:\ %m,%f:%l:\ %tarning:\ %m,%f:%l:\ %tote:\ %m,%f:\ %trror:\ %m,%f:\ %tarning:\ %m
+setlocal errorformat=%E%f:%l:\ error:\ %m,%W%f:%l:\ warning:\ %m,%I%f:%l:\ note:\ %m,%E%f:\ error:\ %m,%W%f:\ warning:\ %m,%C\ \ note:\ %m,%C\ \ \ \ %m
 let b:undo_ftplugin = 'setlocal comments< commentstring< makeprg< errorformat<'
