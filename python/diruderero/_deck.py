@@ -12,6 +12,8 @@ from typing import Dict, List, Optional, Sequence, Tuple, Union
 import numpy as np
 
 from . import _core
+from . import _deck_source
+from ._deck_source import Definition
 
 Zone = Sequence[float]
 """A zone: six numbers x1 y1 z1 x2 y2 z2 (the second corner not below the first)."""
@@ -286,9 +288,15 @@ class Deck:
 
     def __init__(self) -> None:
         self.periods: List[List[Tuple[str, List[Tuple[str, object]]]]] = [[]]
+        self._source: Optional[_deck_source.Source] = None
+        self._prefix: Optional[str] = None
 
     # The blocks of the current period: (keyword, [(kind, payload)]).
     def _block(self, keyword: str, header: str = "") -> List[Tuple[str, object]]:
+        if self._source is not None:
+            raise ValueError("a deck read from its file is changed through its definitions "
+                             "(definitions(), find_well(), find_river(), find_block()), "
+                             "not by adding blocks")
         blocks = self.periods[-1]
         if keyword in _MERGED and blocks and blocks[-1][0] == keyword and not header:
             return blocks[-1][1]
@@ -699,9 +707,95 @@ class Deck:
         return self
 
     # -----------------------------------------------------------------
-    def text(self, prefix: str = "deck") -> Tuple[str, Dict[str, str]]:
+    @classmethod
+    def read(cls, prefix: str, directory: Union[str, "os.PathLike[str]"] = ".") -> "Deck":
+        """Reads the deck PREFIX.trans.dat of `directory` (the prefix may
+        also be given as the file's name, with a directory part) into a Deck
+        that keeps its text: every block, option, comment, line end and
+        property-file reference, and the property files the deck names
+        within its directory. Written back unchanged, it is the same text.
+
+        Its definitions (definitions(), find_well(), find_river(),
+        find_block()) are changed with Definition.set(option, value), which writes that
+        option's lines anew with the forms and checks of Deck's methods and
+        leaves every other line as it was:
+
+        >>> deck = Deck.read("multi_period", directory="examples/multi_period")
+        >>> deck.definitions("MEDIA")[0].set("kx", 30)
+        >>> deck.find_well(1, period=2).set("pumpage", 300)
+        >>> deck.write("scenario")              # scenario/multi_period.trans.dat
+
+        The chemistry data file and the database are not part of the deck."""
+        name = os.path.join(os.fspath(directory), prefix)
+        if name.endswith(".trans.dat"):
+            name = name[:-len(".trans.dat")]
+        folder, base = os.path.split(name)
+        base = _prefix(base)
+        with open(os.path.join(folder, f"{base}.trans.dat"), encoding="utf-8",
+                  errors="surrogateescape", newline="") as f:
+            text = f.read()
+        deck = cls()
+        source = _deck_source.Source(text, {})
+        source.files = _deck_source.read_files(folder or ".", source.file_names())
+        source.renderer = _option_renderer
+        deck._source = source
+        deck._prefix = base
+        return deck
+
+    def definitions(self, keyword: Optional[str] = None,
+                    period: Optional[int] = None) -> List[Definition]:
+        """The definitions of a read deck in the order of its text, of one
+        keyword's blocks (any synonym names them: "RIVERS" is "RIVER") and
+        of one period (from 1) where given: a zone block's zones, another
+        block's own options (a RIVER with its points)."""
+        source = self._read_source()
+        wanted = _deck_source.Source.block_keyword(keyword).upper() if keyword else None
+        return [d for d in source.definitions()
+                if (wanted is None or d.keyword == wanted) and (period is None or d.period == period)]
+
+    def find_block(self, keyword: str, period: int = 1) -> Definition:
+        """The options of the first block of a keyword in a period (TIME_CONTROL,
+        UNITS, PRINT_FREQUENCY, ...) of a read deck."""
+        found = self.definitions(keyword, period)
+        if not found:
+            raise KeyError(f"no {keyword.upper()} block in period {period}")
+        return found[0]
+
+    def find_well(self, number: int, period: int = 1) -> Definition:
+        """The WELL block of a read deck that gives well `number` in a period."""
+        return self._numbered("WELL", number, period)
+
+    def find_river(self, number: int, period: int = 1) -> Definition:
+        """The RIVER block of a read deck that gives river `number` in a
+        period; its points are `.points`."""
+        return self._numbered("RIVER", number, period)
+
+    def _numbered(self, keyword: str, number: int, period: int) -> Definition:
+        for d in self.definitions(keyword, period):
+            if d.number == number:
+                return d
+        raise KeyError(f"no {keyword} {number} in period {period}")
+
+    def _read_source(self) -> "_deck_source.Source":
+        if self._source is None:
+            raise ValueError("only a deck made by Deck.read has definitions")
+        return self._source
+
+    @property
+    def property_files(self) -> Dict[str, bytes]:
+        """The property files a read deck names within its directory, as
+        they were read (name: bytes); write() writes them beside the deck."""
+        return dict(self._read_source().files)
+
+    def text(self, prefix: Optional[str] = None) -> Tuple[str, Dict[str, str]]:
         """The data file's text and the property files (name: text) that
         write() would write."""
+        if self._source is not None:
+            text, files = self._source.render(_prefix(prefix or self._prefix))
+            kept = {name: data.decode("utf-8", "surrogateescape")
+                    for name, data in self._source.files.items()}
+            return text, {**kept, **files}
+        prefix = "deck" if prefix is None else prefix
         w = _Writer(_prefix(prefix))
         w.add(f"# {prefix}.trans.dat, written by the diruderero Python module (Deck.write).")
         w.add("# Lines starting with # are comments, and each period ends with END.")
@@ -744,9 +838,15 @@ class Deck:
             w.add("END")
         return "\n".join(w.lines) + "\n", w.files
 
-    def write(self, directory: Union[str, "os.PathLike[str]"], prefix: str) -> List[str]:
+    def write(self, directory: Union[str, "os.PathLike[str]"],
+              prefix: Optional[str] = None) -> List[str]:
         """Writes PREFIX.trans.dat and its property files into `directory`
-        (made when missing); returns the paths written."""
+        (made when missing); returns the paths written. A read deck's prefix
+        is the one it was read with unless another is given."""
+        if self._source is not None:
+            return self._write_read_deck(directory, prefix or self._prefix)
+        if prefix is None:
+            raise ValueError("write needs a prefix")
         text, files = self.text(_prefix(prefix))
         os.makedirs(directory, exist_ok=True)
         written = []
@@ -759,7 +859,99 @@ class Deck:
         return written
 
 
+    def _write_read_deck(self, directory: Union[str, "os.PathLike[str]"],
+                         prefix: Optional[str]) -> List[str]:
+        """A read deck's text and property files, as bytes as they were."""
+        source = self._read_source()
+        prefix = _prefix(prefix)
+        text, files = source.render(prefix)
+        out: Dict[str, bytes] = dict(source.files)
+        out.update({name: body.encode("utf-8", "surrogateescape") for name, body in files.items()})
+        os.makedirs(directory, exist_ok=True)
+        written = []
+        for name, data in [(f"{prefix}.trans.dat", text.encode("utf-8", "surrogateescape"))] + \
+                sorted(out.items()):
+            path = os.path.join(os.fspath(directory), name)
+            os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(data)
+            written.append(path)
+        return written
+
+
 def _numbers_plain(values: np.ndarray, per_line: int = 8) -> List[str]:
     """Values as lines without repeats (grid coordinates)."""
     words = [_number(v) for v in values.reshape(-1)]
     return [" ".join(words[k:k + per_line]) for k in range(0, len(words), per_line)] or [""]
+
+
+# Options of the zone blocks that are no property values.
+_ZONE_TEXT_OPTIONS = {"face", "xyz_chemistry", "chemistry", "thin_grid"}
+
+
+def _option_renderer(definition: Definition, row: Tuple[str, str],
+                     value: object) -> "_deck_source.Render":
+    """How an option given a new value is written: checked now, as Deck's
+    methods check their arguments, and made text when the deck is (a large
+    array then becomes a property file named after the deck's prefix)."""
+    name, synonym = row
+    keyword = definition.keyword
+    zone_block = _deck_source.Source.block_keyword(keyword) in _deck_source._ZONE_BLOCKS
+    if synonym == "zone":
+        text = _zone(value)  # type: ignore[arg-type]
+        return lambda prefix, files: [text]
+    if keyword == "HEAD_IC" and synonym == "water_table":
+        array = _values("water_table", value)
+
+        def water_table(prefix: str, files: Dict[str, str]) -> List[str]:
+            if array.size > FILE_THRESHOLD:
+                file = _new_file_name(definition, prefix, "water_table", files)
+                files[file] = "# one head per column, x fastest\n" + \
+                    "\n".join(_numbers(array, 10)) + "\n"
+                return [f"file {file}"]
+            return [""] + _numbers(array)
+        return water_table
+    if zone_block and synonym not in _ZONE_TEXT_OPTIONS and not isinstance(value, str):
+        checked = _check_value(synonym, value, synonym in Deck._SWITCHES)
+        list_word = "by_element" if keyword == "MEDIA" else "by_node"
+
+        def prop(prefix: str, files: Dict[str, str]) -> List[str]:
+            if isinstance(checked, Linear):
+                return [_linear_text(checked)]
+            if isinstance(checked, np.ndarray):
+                if checked.size > FILE_THRESHOLD:
+                    file = _new_file_name(definition, prefix, name, files)
+                    body = [f"# {name}: {checked.size} values, x fastest, then y, then z"]
+                    files[file] = "\n".join(body + _numbers(checked, 10)) + "\n"
+                    return [f"file {file}"]
+                return [list_word] + _numbers(checked)
+            return [_number(checked)]  # type: ignore[arg-type]
+        return prop
+    if isinstance(value, (bool, np.bool_)):
+        text = _switch(value, name)
+    elif isinstance(value, str):
+        text = _text(name, value)
+    elif isinstance(value, Linear):
+        text = _linear_text(value)
+    elif _is_array(value):
+        text = " ".join(_number(v, name) for v in _values(name, value).reshape(-1))
+    else:
+        text = _number(value, name)  # type: ignore[arg-type]
+    return lambda prefix, files: [text]
+
+
+def _linear_text(value: Linear) -> str:
+    return (f"{value.axis} {_number(value.value1)} {_number(value.coordinate1)} "
+            f"{_number(value.value2)} {_number(value.coordinate2)}")
+
+
+def _new_file_name(definition: Definition, prefix: str, option: str,
+                   files: Dict[str, str]) -> str:
+    """A property file's name for a changed option that no file of the deck has."""
+    taken = set(files) | set(definition._source.files) | set(definition._source.file_names())
+    k = 1
+    while True:
+        name = f"{prefix}.{definition.keyword.lower()}.{option.lower()}.{k}.dat"
+        if name not in taken:
+            return name
+        k += 1

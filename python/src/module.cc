@@ -29,6 +29,7 @@
 
 #include "base/diagnostics.h"
 #include "base/parallel.h"
+#include "blocks/blocks.h"
 #include "driver/driver.h"
 #include "model/property_tables.h"
 #include "input/reader.h"
@@ -40,6 +41,15 @@
 namespace py = pybind11;
 
 namespace {
+
+// The row an option is a synonym of (its own where the list tells none).
+template <class List>
+int synonym_row(const List& list, int row) {
+  if constexpr (requires { list.synonym_of; }) {
+    if (list.synonym_of != nullptr) return list.synonym_of[row];
+  }
+  return row;
+}
 
 using dr::cell;
 using dr::model;
@@ -740,4 +750,17 @@ PYBIND11_MODULE(_core, mod) {
   py::list keywords;
   for (const char* k : dr::keyword_table) keywords.append(k);
   mod.attr("keywords") = py::frozenset(keywords);
+  // Each keyword's options in row order, as the line reader matches a word
+  // (the first row that begins with it), each with the name of the row it
+  // is a synonym of (its own name when none); keywords in the table's order.
+  py::dict options;
+  for (int kw = dr::KW_END + 1; kw < dr::KEYWORD_COUNT; ++kw) {
+    const dr::option_list list = dr::block_options(kw);
+    py::list rows;
+    for (int i = 0; i < list.count; ++i) {
+      rows.append(py::make_tuple(list.names[i], list.names[synonym_row(list, i)]));
+    }
+    options[dr::keyword_table[kw]] = py::tuple(rows);
+  }
+  mod.attr("block_options") = options;
 }
