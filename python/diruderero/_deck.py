@@ -750,8 +750,8 @@ class Deck:
         block's own options (a RIVER with its points)."""
         source = self._read_source()
         wanted = _deck_source.Source.block_keyword(keyword).upper() if keyword else None
-        return [d for d in source.definitions()
-                if (wanted is None or d.keyword == wanted) and (period is None or d.period == period)]
+        return [d for d in source.definitions() if (wanted is None or d.keyword == wanted)
+                and (period is None or d.period == period)]
 
     def find_block(self, keyword: str, period: int = 1) -> Definition:
         """The options of the first block of a keyword in a period (TIME_CONTROL,

@@ -309,8 +309,10 @@ class Source:
         self.files = files
         self.blocks: List[Block] = []
         self.periods = 1
-        self._edits: Dict[int, Tuple[int, int, Render, str]] = {}
-        self._inserts: List[Tuple[int, str, Render, str]] = []
+        # Replaced spans by their start (start, end, new text), and
+        # insertions (offset, what goes before the new text, new text).
+        self._edits: Dict[int, Tuple[int, int, Render]] = {}
+        self._inserts: List[Tuple[int, str, Render]] = []
         self.renderer: Callable[[Definition, Tuple[str, str], object], Render]
         self._build()
 
@@ -431,14 +433,14 @@ class Source:
         word = self.lines[option.first].word
         gap = self._gap(option)
         indent = self._indent(option.first)
-        self._edits[start] = (start, end, self._with_word(word, gap, indent, render), "")
+        self._edits[start] = (start, end, self._with_word(word, gap, indent, render))
 
     def remove(self, option: Option) -> None:
         start = self.lines[option.first].start
         end = self.lines[option.last].end
         if self.lines[option.last].terminator:
             end += 2 if self.text.startswith("\r\n", end) else 1
-        self._edits[start] = (start, end, lambda prefix, files: [], "")
+        self._edits[start] = (start, end, lambda prefix, files: [])
 
     def append(self, definition: Definition, row: Tuple[str, str], render: Render) -> None:
         last = self.lines[definition.last]
@@ -447,7 +449,8 @@ class Source:
         if not definition.options:
             indent += "    "
         lead = "; " if last.terminator == ";" else self.newline + indent
-        self._inserts.append((last.end, lead, self._with_word("-" + row[0], " ", indent, render), ""))
+        render = self._with_word("-" + row[0], " ", indent, render)
+        self._inserts.append((last.end, lead, render))
 
     def _with_word(self, word: str, gap: str, indent: str, render: Render) -> Render:
         def text(prefix: str, files: Dict[str, str]) -> List[str]:
@@ -456,18 +459,14 @@ class Source:
             return [first] + [indent + "    " + line for line in lines[1:]]
         return text
 
-    @property
-    def changed(self) -> bool:
-        return bool(self._edits or self._inserts)
-
     def render(self, prefix: str) -> Tuple[str, Dict[str, str]]:
         """The deck's text with its changes, and the property files the
         changes made (name: text)."""
         files: Dict[str, str] = {}
         pieces: List[Tuple[int, int, str]] = []
-        for start, end, render, _ in self._edits.values():
+        for start, end, render in self._edits.values():
             pieces.append((start, end, self.newline.join(render(prefix, files))))
-        for at, lead, render, _ in self._inserts:
+        for at, lead, render in self._inserts:
             pieces.append((at, at, lead + self.newline.join(render(prefix, files))))
         pieces.sort(key=lambda p: (p[0], p[1]))
         out: List[str] = []
@@ -486,7 +485,7 @@ class Source:
         """The property files the deck's options name (the word after a
         value's first word beginning with f), in the order of the text."""
         names: List[str] = []
-        for line_no, line in enumerate(self.lines):
+        for line in self.lines:
             if line.kind != "option":
                 continue
             words = line.tokens()[1:]
