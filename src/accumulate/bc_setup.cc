@@ -167,6 +167,7 @@ void apply_bc(run_context& rc, model& m, bc& b, std::vector<typed_definition>* t
   std::optional<node_range> found = zone_to_node_range(rc, m, b.zone);
   if (!found) {
     counted_error_in_context(rc, "Bad zone definition %s");
+    note_reversed_corners(rc, b.zone);
     return;
   }
   const node_range r = *found;

@@ -118,6 +118,7 @@ int setup_head_ic(run_context& rc, model& m) {
       if (!r) {
         clean = false;
         counted_error_in_context(rc, "Bad zone definition %s");
+        if (def.zone) note_reversed_corners(rc, *def.zone);
         continue;
       }
       if (def.head) {
@@ -183,6 +184,7 @@ int setup_chemistry_ic(run_context& rc, model& m) {
     if (!r) {
       clean = false;
       counted_error_in_context(rc, "Bad zone definition %s");
+      note_reversed_corners(rc, def.zone);
       continue;
     }
     const property* mask = def.mask ? &*def.mask : nullptr;
@@ -256,6 +258,7 @@ int setup_media(run_context& rc, model& m) {
     if (!r) {
       clean = false;
       counted_error_in_context(rc, "Bad zone definition %s");
+      note_reversed_corners(rc, def.zone);
       break;
     }
     const property* mask = def.mask ? &*def.mask : nullptr;

@@ -90,6 +90,7 @@ int setup_print_locations(run_context& rc, model& m, print_zone_set& set, int ce
     if (!r) {
       clean = false;
       counted_error_in_context(rc, "Bad zone definition %s");
+      note_reversed_corners(rc, *def.zone);
       break;
     }
     if (!def.print) continue;

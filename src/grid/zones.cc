@@ -145,6 +145,21 @@ std::optional<node_range> zone_to_element_range(run_context& rc, const model& m,
   return zone_range(rc, m, z, element_target);
 }
 
+void note_reversed_corners(run_context& rc, const zone& z) {
+  if (z.defined == UNDEFINED) return;
+  const struct {
+    char axis;
+    double first, second;
+  } axes[] = {{'x', z.x1, z.x2}, {'y', z.y1, z.y2}, {'z', z.z1, z.z2}};
+  for (const auto& a : axes) {
+    if (a.first > a.second) {
+      add_note(rc, format("%c1 %g is greater than %c2 %g: the corners' %c coordinates are "
+                          "reversed",
+                          a.axis, a.first, a.axis, a.second, a.axis));
+    }
+  }
+}
+
 std::optional<node_range> polygon_node_range(run_context& rc, const model& m,
                                              std::span<const point2> points) {
   if (points.empty()) return std::nullopt;

@@ -31,6 +31,11 @@ std::optional<node_range> zone_to_node_range(run_context& rc, const model& m,
 std::optional<node_range> zone_to_element_range(run_context& rc, const model& m,
                                                 const zone& z);
 
+// For a zone whose first corner is beyond its second on an axis, a note
+// (when records are kept) for each such axis: "x1 1000 is greater than x2
+// 0: the corners' x coordinates are reversed". Nothing for an ordered zone.
+void note_reversed_corners(run_context& rc, const zone& z);
+
 // The nodes of the top layer whose control volumes overlap the plan-view
 // bounding box of `points`; none ("Polygon is outside domain", uncounted)
 // when the box lies at or below the first node of x or y. No points give

@@ -9,6 +9,7 @@
 
 #include "base/diagnostics.h"
 #include "base/parallel.h"
+#include "grid/zones.h"
 #include "model/property_tables.h"
 #include "writer/arrays.h"
 #include "writer/records.h"
@@ -69,6 +70,47 @@ void write_zone_lines(run_context& rc, const model& m) {
       text.character('\n');
     }
   });
+}
+
+
+// The MEDIA definitions that gave the elements `negative` picks their
+// specific storage, as notes of the last message: for each element the last
+// definition with a storage whose zone holds it (a mask is not looked at).
+template <class Negative>
+void note_storage_definitions(run_context& rc, const model& m, Negative&& negative) {
+  run_context quiet;
+  quiet.console = nullptr;
+  struct zone_of {
+    std::size_t definition;
+    node_range r;
+  };
+  std::vector<zone_of> zones;
+  for (std::size_t d = 0; d < m.media_definitions.size(); ++d) {
+    const media_definition& def = m.media_definitions[d];
+    if (!def.storage) continue;
+    if (const auto r = zone_to_element_range(quiet, m, def.zone)) zones.push_back({d, *r});
+  }
+  std::vector<long> elements(m.media_definitions.size(), 0);
+  const std::size_t nx = static_cast<std::size_t>(m.nx), ny = static_cast<std::size_t>(m.ny);
+  for (std::size_t n = 0; n < m.cells.size(); ++n) {
+    const cell& c = m.cells[n];
+    if (!active_element(c) || !negative(c)) continue;
+    const int i = static_cast<int>(n % nx), j = static_cast<int>(n / nx % ny),
+              k = static_cast<int>(n / (nx * ny));
+    for (auto z = zones.rbegin(); z != zones.rend(); ++z) {
+      const node_range& r = z->r;
+      if (i >= r.i1 && i <= r.i2 && j >= r.j1 && j <= r.j2 && k >= r.k1 && k <= r.k2) {
+        ++elements[z->definition];
+        break;
+      }
+    }
+  }
+  for (std::size_t d = 0; d < elements.size(); ++d) {
+    if (elements[d] == 0) continue;
+    add_note(rc, format("MEDIA definition %zu (line %d) gives %ld of these elements their "
+                        "specific storage",
+                        d + 1, m.media_definitions[d].line, elements[d]));
+  }
 }
 
 }  // namespace
@@ -160,6 +202,9 @@ int write_media_records(run_context& rc, model& m) {
                   "S/(density*G) - porosity * B\n\tTo have specific storage this small you "
                   "must reduce the fluid compressibility (B) in FLUID_PROPERTIES, "
                   "-compressibility.");
+    if (rc.keep_diagnostics) {
+      note_storage_definitions(rc, m, [&](const cell& c) { return media_of(c).abpm < 0; });
+    }
   }
   put("C.2.10.3 .. ABPM(IPMZ),IPMZ=1 to NPMZ [1.7]\n");
   held[3].write_to(out);

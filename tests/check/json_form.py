@@ -96,8 +96,8 @@ def main():
                '  "quoted\\\\ \tand \ufffd')
 
     # The summary's errors and warnings are the text form's last line on every
-    # deck; counted_errors leaves out the errors that are no input error (the
-    # stop, a file that could not be opened), which the JSON marks uncounted.
+    # deck; counted_errors are the errors marked counted in the last period
+    # (not the stop, nor a file that could not be opened).
     for name in sorted(os.listdir(decks)):
         deck = os.path.join(decks, name)
         args_file = os.path.join(deck, "args")
@@ -120,8 +120,8 @@ def main():
             s["warnings"], "" if s["warnings"] == 1 else "s"), text)
         d = report["diagnostics"]
         expect("%s errors" % name, s["errors"], sum(m["severity"] == "error" for m in d))
-        expect("%s uncounted" % name, s["errors"] - s["counted_errors"],
-               sum(m["severity"] == "error" and not m["counted"] for m in d))
+        expect("%s counted" % name, s["counted_errors"],
+               sum(m["counted"] and m["period"] == s["last_period"] for m in d))
 
     for f in faults:
         print(f)
