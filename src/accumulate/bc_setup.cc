@@ -194,7 +194,7 @@ void apply_bc(run_context& rc, model& m, bc& b, std::vector<typed_definition>* t
   // this face.
   const bool restriction = rc.simulation_period > 0;
   auto distribute = [&](const std::optional<property>& p, value_kind kind, auto store,
-                        const char* message) {
+                        text_format message) {
     if (!p) return;
     if (!distribute_property_to_cells(rc, m, r, mask, *p, kind, restriction, face, b.bc_type,
                                       store)) {

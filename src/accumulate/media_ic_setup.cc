@@ -67,7 +67,7 @@ constexpr auto chemistry_slots = std::to_array(chemistry_kinds);
 struct media_slot {
   std::optional<property> media_definition::*input = nullptr;
   media_cell_value value;
-  const char* bad_definition = nullptr;
+  text_format bad_definition;
 };
 
 constexpr std::size_t media_slot_count = [] {

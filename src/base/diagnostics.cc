@@ -96,8 +96,8 @@ void counted_error(run_context& rc, const std::string& text) {
   rc.input_error++;
 }
 
-void counted_error_in_context(run_context& rc, const char* message) {
-  counted_error(rc, format(message, rc.block_context.c_str()));
+void counted_error_in_context(run_context& rc, text_format message) {
+  counted_error(rc, complete(message, rc.block_context));
 }
 
 void warning_msg(run_context& rc, const std::string& text) {

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "base/message_format.h"
 #include "base/run_context.h"
 
 namespace dr {
@@ -27,7 +28,7 @@ void error_msg(run_context& rc, const std::string& text, int why, bool stop);
 void counted_error(run_context& rc, const std::string& text);
 // The same for a message that ends with "%s", completed with the context
 // of the definition or cell being processed (block_context).
-void counted_error_in_context(run_context& rc, const char* message);
+void counted_error_in_context(run_context& rc, text_format message);
 
 // "WARNING: %s\n" on the console and in the echo file. Never counted.
 void warning_msg(run_context& rc, const std::string& text);

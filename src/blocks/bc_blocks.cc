@@ -65,7 +65,7 @@ constexpr auto leaky_rows = make_option_rows<bc_option>({
 
 // One of the three blocks.
 struct bc_block {
-  const char* context;  // block_context with the definition number
+  number_format context;  // block_context with the definition number
   int bc_type;
   option_table<bc_option> options;
   bool settings::*this_period;
@@ -196,7 +196,7 @@ void read_face(run_context& rc, bc& b) {
 void read_bc_block(run_context& rc, model& m, const bc_block& block) {
   m.s.*block.this_period = true;
   int& count = m.*block.count;
-  rc.block_context = format(block.context, count + 1);
+  rc.block_context = complete(block.context, count + 1);
   long current = -1;  // position in `bcs` of the definition being filled
   const option_list opts = block.options.names;
   const char* next = nullptr;
@@ -215,7 +215,7 @@ void read_bc_block(run_context& rc, model& m, const bc_block& block) {
         b.bc_type = block.bc_type;
         b.line = rc.source_line;
         ++count;
-        rc.block_context = format(block.context, count);
+        rc.block_context = complete(block.context, count);
         if (!read_zone(rc, rc.next_char, b.zone)) {
           error_msg(rc, with_context(rc, "Reading zone %s"));
         }

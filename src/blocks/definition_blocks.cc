@@ -5,8 +5,8 @@
 
 namespace dr {
 
-std::string with_context(run_context& rc, const char* message) {
-  return format(message, rc.block_context.c_str());
+std::string with_context(run_context& rc, text_format message) {
+  return complete(message, rc.block_context);
 }
 
 void property_without_zone(run_context& rc, const property_messages& msg, option_list opts,

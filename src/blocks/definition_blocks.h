@@ -12,7 +12,7 @@
 namespace dr {
 
 // "<name> ... %s" with the block context, as one message text.
-std::string with_context(run_context& rc, const char* message);
+std::string with_context(run_context& rc, text_format message);
 
 // A property option without a current definition: the no-zone error
 // (counted); `option` becomes the next option or keyword line.

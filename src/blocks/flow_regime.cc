@@ -37,12 +37,12 @@ void read_switch_block(run_context& rc, bool& setting, const char* name) {
 // A real value of FLOW or STEADY_FLOW: nothing leaves the setting as it
 // is; a token that is not a number is reported with the line.
 void read_steady_value(run_context& rc, const char* next, double& setting,
-                       const char* message) {
+                       text_format message) {
   std::string token;
   const char* pos = next;
   if (copy_token(token, pos) == LT_EMPTY) return;
   if (!read_real_token(next, setting)) {
-    error_msg(rc, format(message, rc.line.c_str()));
+    error_msg(rc, complete(message, rc.line));
     rc.input_error++;
   }
 }
@@ -75,7 +75,7 @@ struct flow_option {
     save_heads,
   } kind;
   double settings::*setting = nullptr;
-  const char* message = nullptr;
+  text_format message = nullptr;
   friend constexpr bool operator==(const flow_option&, const flow_option&) = default;
 };
 

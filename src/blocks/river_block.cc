@@ -24,9 +24,9 @@ struct river_option {
   field target;
   bool is_default;
   bool any_period;
-  const char* no_point;
-  const char* bad_value;
-  const char* later_period;
+  text_format no_point;
+  text_format bad_value;
+  text_format later_period;
 };
 
 constexpr river_option solution_option{field::solution, false, true,
@@ -213,7 +213,7 @@ void read_river_option(run_context& rc, model& m, river& r, point_defaults& d,
                        const river_option& opt) {
   const bool later = rc.simulation_period > 0;
   if (later && !opt.any_period) {
-    warning_msg(rc, format(opt.later_period, rc.block_context.c_str()));
+    warning_msg(rc, complete(opt.later_period, rc.block_context));
     return;
   }
   // A point's head (no default has one) may not change with steady flow.

@@ -66,7 +66,7 @@ bool read_int(const char*& pos, int& value) {
 
 // One real at `pos` into `value` (and its flag), or the option's error.
 void read_value(run_context& rc, const char*& pos, double& value, bool& defined,
-                const char* message) {
+                text_format message) {
   double v = 0;
   if (read_double(pos, v)) {
     value = v;
@@ -79,7 +79,7 @@ void read_value(run_context& rc, const char*& pos, double& value, bool& defined,
 // The two numbers of a screen interval; appended only when both were read.
 void read_interval(run_context& rc, const char* text,
                    std::vector<std::pair<double, double>>& intervals, bool& defined,
-                   const char* first_message, const char* second_message) {
+                   text_format first_message, text_format second_message) {
   double v1 = 0, v2 = 0;
   bool ok1 = read_double(text, v1);
   if (!ok1) counted_error_in_context(rc, first_message);
@@ -105,10 +105,11 @@ void read_rate(run_context& rc, const model& m, const char* text, well& w, doubl
     return;
   }
   if (v < 0) {
-    warning_msg(rc,
-                with_context(rc, sign < 0 ? "Pumpage should be a positive number, absolute value "
-                                            "used. %s\n\tUse -injection to define injection rate."
-                                          : "Injection rate should be a positive number, absolute "
+    warning_msg(rc, sign < 0 ? with_context(rc,
+                                            "Pumpage should be a positive number, absolute value "
+                                            "used. %s\n\tUse -injection to define injection rate.")
+                             : with_context(rc,
+                                            "Injection rate should be a positive number, absolute "
                                             "value used. %s\n\tUse -pumpage to define pumping "
                                             "rate."));
   }

@@ -81,7 +81,7 @@ void check_cell(const model& m, cell& c, Report&& report, ReportDirection&& repo
   int flux_faces = 0, leaky_faces = 0;
   // The associated solution of a flux or leaky face; false ends the walk
   // through the node's faces.
-  auto associated = [&](const bc_face& f, const char* message) {
+  auto associated = [&](const bc_face& f, text_format message) {
     if (flow_only) return true;
     if (f.bc_solution_type != ASSOCIATED) {
       report(message);
@@ -123,7 +123,7 @@ void check_cell_reporting(run_context& rc, const model& m, cell& c) {
   };
   check_cell(
       m, c,
-      [&](const char* message) {
+      [&](text_format message) {
         set_context();
         counted_error_in_context(rc, message);
       },

@@ -57,7 +57,7 @@ namespace {
 // message of each, in table order.
 struct needed_value {
   cell_flag defined;
-  const char* not_defined;
+  text_format not_defined;
 };
 
 struct needed_values {
@@ -103,7 +103,7 @@ int check_elements(run_context& rc, model& m) {
   const auto results = map_parts<part_result>(&rc.workers, m.cells.size(), [&](std::size_t begin,
                                                                   std::size_t end) {
     part_result r;
-    auto missing = [&r](bool defined, const char*) {
+    auto missing = [&r](bool defined, text_format) {
       if (!defined) r.incomplete = true;
     };
     for (std::size_t n = begin; n < end; ++n) {
@@ -124,7 +124,7 @@ int check_elements(run_context& rc, model& m) {
       if (!active_element_cell(c)) continue;
       // The element's context is formatted only when a message needs it.
       bool context_set = false;
-      check_element(needed, c, [&](bool defined, const char* message) {
+      check_element(needed, c, [&](bool defined, text_format message) {
         if (defined) return;
         if (!context_set) rc.block_context = element_context(m, c);
         context_set = true;

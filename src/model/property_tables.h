@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "base/message_format.h"
 #include "model/cell.h"
 #include "model/model.h"
 
@@ -20,9 +21,9 @@ namespace dr {
 // The three messages of a property option of a definition block; each %s
 // receives the block's context.
 struct property_messages {
-  const char* no_zone;    // counted error: no definition yet
-  const char* redefined;  // warning: the field already held a property
-  const char* reading;    // counted error: no property could be read
+  text_format no_zone;    // counted error: no definition yet
+  text_format redefined;  // warning: the field already held a property
+  text_format reading;    // counted error: no property could be read
 };
 
 // Which runs need a media value on every active element.
@@ -52,9 +53,9 @@ struct media_property {
   std::size_t value_count;
   property_messages messages;  // the MEDIA block's
   const char* obsolete;        // warned when the option is read, or nullptr
-  const char* bad_definition;  // the accumulation's, for a value that fails
+  text_format bad_definition;  // the accumulation's, for a value that fails
   media_need need;
-  const char* not_defined;  // the check's, for an element without the value
+  text_format not_defined;  // the check's, for an element without the value
 };
 
 namespace media_rows {
@@ -242,7 +243,7 @@ struct chemistry_kind {
   mix cell::*value;
   cell_flag defined;
   property_messages messages;  // the CHEMISTRY_IC block's
-  const char* bad_definition;  // the accumulation's
+  text_format bad_definition;  // the accumulation's
 };
 
 namespace chemistry_rows {

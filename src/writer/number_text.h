@@ -10,6 +10,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "base/message_format.h"
 #include "base/run_context.h"
 
 namespace dr {
@@ -56,10 +57,17 @@ long count_nonfinite(const Args&... args) {
 
 // fprintf of data-file text; numbers that are not finite are counted in
 // the run context.
+// The format is checked against the values' types when the program is
+// compiled (record_format).
 template <class... Args>
-void put_record(run_context& rc, const char* format, Args... args) {
+void put_record(run_context& rc, std::type_identity_t<record_format<Args...>> format,
+                Args... args) {
   rc.nonfinite_values += count_nonfinite(args...);
-  if (!rc.data_file_numbers_only) std::fprintf(rc.data_file, format, args...);
+  if (rc.data_file_numbers_only) return;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  std::fprintf(rc.data_file, format.text(), args...);
+#pragma GCC diagnostic pop
 }
 
 }  // namespace dr

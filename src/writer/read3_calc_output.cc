@@ -91,7 +91,11 @@ int write_transient_output(run_context& rc, model& m) {
              f);
   for (const time_value* tv : {&s.print_xyz_head, &s.print_xyz_comps, &s.print_xyz_velocity}) {
     const double c = code(*tv);
-    put_record(rc, c != 0 ? "     t %f" : "     f %f", c);
+    if (c != 0) {
+      put_record(rc, "     t %f", c);
+    } else {
+      put_record(rc, "     f %f", c);
+    }
   }
   std::fputs("\n", f);
   std::fputs("C.3.9.2 .. PRIXYZ_WELL\n", f);
