@@ -63,7 +63,7 @@ mkdir -p "$work"
 
 echo "== build (Release) in $build"
 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DDIRUDERERO_BENCH=ON >/dev/null
-ninja -C "$build" diruderero diruderero-timed format_floor >/dev/null
+ninja -C "$build" diruderero diruderero-timed diruderero-preview-timed format_floor >/dev/null
 bin="$build/diruderero"
 timed="$build/bench/diruderero-timed"
 
@@ -150,6 +150,47 @@ for name in ("format_floor", "parallel_floor", "format_only", "write_fresh", "wr
 EOF
 fi
 
+preview_line=""
+if [ -d "$work/deck-1000000" ]; then
+  # The preview of the 1 million node deck, binary and as text (--ascii),
+  # in alternating pairs in fresh directories: the write stage of its
+  # periods (bench/diruderero-preview-timed) and the bytes of the first
+  # period's four files.
+  echo "== preview of the 1 million node deck (binary and --ascii, alternating)"
+  pv="$work/preview"
+  : >"$work/preview.txt"
+  for ((i = 1; i <= runs; i++)); do
+    for form in binary ascii; do
+      rm -rf "$pv" && mkdir -p "$pv" && cp "$work/deck-1000000"/bench.* "$work/deck-1000000"/kalvo.dat "$pv"/
+      opt=(); [ "$form" = ascii ] && opt=(--ascii)
+      (cd "$pv" && "$build/bench/diruderero-preview-timed" "${opt[@]}" bench >/dev/null 2>timed.txt) ||
+        { echo "the preview failed:"; tail "$pv/timed.txt"; exit 1; }
+      write=$(sed -n 's/^stage times (s): .* write \([0-9.]*\) .*/\1/p' "$pv/timed.txt")
+      periods=$(ls "$pv"/bench_*.vtr | wc -l)
+      bytes=$(cat "$pv"/bench_1.vtr "$pv"/bench_1.*.vtp | wc -c)
+      echo "   $form run $i: write ${write}s for $periods periods, first period's files $bytes bytes"
+      echo "$form $write $periods $bytes" >>"$work/preview.txt"
+    done
+  done
+  rm -rf "$pv"
+  preview_line=$(python3 - "$work/preview.txt" "$results" <<'EOF2'
+import statistics, sys
+rows = [l.split() for l in open(sys.argv[1]) if l.strip()]
+program = next((float(l.split()[2]) for l in open(sys.argv[2])
+                if 900000 <= int(l.split()[0]) <= 1100000), None)
+med = {f: (statistics.median(float(r[1]) / int(r[2]) for r in rows if r[0] == f),
+           statistics.median(int(r[3]) for r in rows if r[0] == f)) for f in ("binary", "ascii")}
+(bt, bb), (at, ab) = med["binary"], med["ascii"]
+print("preview (1M deck), write and bytes per period: binary %.3f s, %d bytes; "
+      "--ascii %.3f s, %d bytes; "
+      "%.1f x faster, %.1f x smaller (target >= 5 each)" % (bt, bb, at, ab, at / bt, ab / bb))
+if program:
+    print("preview binary write per period / program's whole run = %.2f (target <= 1)"
+          % (bt / program))
+EOF2
+)
+fi
+
 echo
 echo "== results (median of the runs of each deck)"
 python3 - "$results" "$floor_ms" "$parallel_ms" <<'EOF'
@@ -188,4 +229,5 @@ if one and eight:
     print("8M / 1M wall time = %.2f for %.2f x the nodes (target <= 8.5)"
           % (eight[2] / one[2], eight[0] / one[0]))
 EOF
+[ -n "$preview_line" ] && echo "$preview_line"
 echo "work directory: $work"
