@@ -139,6 +139,12 @@ void note_takeovers(run_context& rc, model& m, const std::vector<typed_definitio
                           return true;
                         });
   }
+  m.bc_owners.clear();
+  for (const typed_definition& t : typed) {
+    const bc& b = m.bcs[t.index];
+    m.bc_owners.push_back({b.bc_type, t.number, b.line});
+  }
+  m.bc_face_owner = std::move(face_owner);
   for (const auto& [pair, nodes] : taken) {
     const typed_definition& later = typed[static_cast<std::size_t>(pair.first)];
     const typed_definition& earlier = typed[static_cast<std::size_t>(pair.second)];

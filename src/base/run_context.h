@@ -34,6 +34,9 @@ struct diagnostic {
   // The text continues the message of the record before it: it is the
   // input line that message is about, printed on a line of its own.
   bool continues = false;
+  // Records one after another with the same group (not empty) are one
+  // message in the check program: the same fault at many nodes.
+  std::string group;
   // The simulation period (0 the first) the message belongs to.
   int period = 0;
 };

@@ -56,6 +56,9 @@ bool next_to_inactive(const model& m, const cell& c, int d) {
   return false;
 }
 
+constexpr text_format one_flux_face = "Only one flux boundary per cell is allowed FLUX_BC %s";
+constexpr text_format one_leaky_face = "Only one leaky boundary per cell is allowed LEAKY_BC %s";
+
 // The checks of one active node. `report(message)` is called for every
 // message in the node's context (`message` has one %s for it), and
 // `report_direction(d)` for the leaky face in direction d that is not
@@ -109,8 +112,42 @@ void check_cell(const model& m, cell& c, Report&& report, ReportDirection&& repo
       if (!next_to_inactive(m, c, d)) report_direction(d);
     }
   }
-  if (flux_faces > 1) report("Only one flux boundary per cell is allowed FLUX_BC %s");
-  if (leaky_faces > 1) report("Only one leaky boundary per cell is allowed LEAKY_BC %s");
+  if (flux_faces > 1) report(one_flux_face);
+  if (leaky_faces > 1) report(one_leaky_face);
+}
+
+const char* kind_name(int kind) {
+  return kind == FLUX ? "FLUX_BC" : kind == LEAKY ? "LEAKY_BC" : "SPECIFIED_VALUE_BC";
+}
+
+// For the message just reported about node `c` having two faces of `kind`,
+// when the accumulation noted which definitions gave the faces: the record
+// is placed at the later definition's line, names both in a note and is
+// grouped with the records of the other nodes of the same two definitions
+// (the check program prints them as one).
+void name_face_definitions(run_context& rc, const model& m, const cell& c, int kind) {
+  if (!rc.keep_diagnostics || rc.diagnostics.empty() || m.bc_face_owner.empty()) return;
+  const std::size_t n = static_cast<std::size_t>(&c - m.cells.data());
+  int owners[2] = {-1, -1};
+  int found = 0;
+  for (int d = 0; d < 3 && found < 2; ++d) {
+    const int o = m.bc_face_owner[n * 3 + static_cast<std::size_t>(d)];
+    if (c.faces()[d].bc_type == kind && o >= 0 && (found == 0 || o != owners[0])) {
+      owners[found++] = o;
+    }
+  }
+  if (found < 2) return;
+  if (owners[0] > owners[1]) std::swap(owners[0], owners[1]);
+  const model::bc_owner& a = m.bc_owners[static_cast<std::size_t>(owners[0])];
+  const model::bc_owner& b = m.bc_owners[static_cast<std::size_t>(owners[1])];
+  diagnostic& d = rc.diagnostics.back();
+  d.file = rc.transport_file_name;
+  d.line = b.line;
+  d.group = format("faces %d %d %d", kind, owners[0], owners[1]);
+  d.notes.push_back(format("%s definition %d (line %d) and %s definition %d (line %d) give "
+                           "this node a face each",
+                           kind_name(a.kind), a.number, a.line, kind_name(b.kind), b.number,
+                           b.line));
 }
 
 // The same check, printing each message (counted) in the node's context.
@@ -126,6 +163,8 @@ void check_cell_reporting(run_context& rc, const model& m, cell& c) {
       [&](text_format message) {
         set_context();
         counted_error_in_context(rc, message);
+        if (message == one_flux_face) name_face_definitions(rc, m, c, FLUX);
+        if (message == one_leaky_face) name_face_definitions(rc, m, c, LEAKY);
       },
       [&](int d) {
         set_context();

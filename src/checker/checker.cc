@@ -158,6 +158,10 @@ void print_json(FILE* out, const std::vector<check_message>& messages, const std
     for (std::size_t k = 0; k < msg.echoed.size(); ++k) {
       std::fprintf(out, "%s%s", k == 0 ? "" : ", ", json_string(msg.echoed[k]).c_str());
     }
+    std::fputs("], \"merged\": [", out);
+    for (std::size_t k = 0; k < msg.merged.size(); ++k) {
+      std::fprintf(out, "%s%s", k == 0 ? "" : ", ", json_string(msg.merged[k]).c_str());
+    }
     std::fputs("], \"notes\": [", out);
     for (std::size_t k = 0; k < msg.notes.size(); ++k) {
       std::fprintf(out, "%s%s", k == 0 ? "" : ", ", json_string(msg.notes[k]).c_str());

@@ -215,6 +215,17 @@ struct model {
   std::vector<head_ic_definition> head_ic_definitions;
   std::vector<chemistry_ic_definition> chemistry_ic_definitions;
   std::vector<bc> bcs;
+  // Which boundary definition gave each node's face slots in the first
+  // period (3 a node: an index into bc_owners, -1 for none), when records
+  // are kept: the check program names the definitions a node's message is
+  // about. Empty otherwise.
+  struct bc_owner {
+    int kind;    // SPECIFIED, FLUX or LEAKY
+    int number;  // within its kind, from 1
+    int line;
+  };
+  std::vector<bc_owner> bc_owners;
+  std::vector<int> bc_face_owner;
   int count_specified = 0, count_flux = 0, count_leaky = 0;
   std::vector<well> wells;
   std::vector<river> rivers;

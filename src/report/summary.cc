@@ -106,6 +106,20 @@ std::vector<check_message> collect_messages(const run_context& rc) {
     msg.period = d.period;
     std::size_t j = i + 1;
     for (; j < records.size() && records[j].continues; ++j) msg.echoed.push_back(records[j].message);
+    // The records of the same group after it: one message with a count.
+    if (!d.group.empty()) {
+      while (j < records.size() && records[j].group == d.group && !records[j].continues &&
+             records[j].severity == d.severity) {
+        msg.merged.push_back(records[j].message);
+        for (++j; j < records.size() && records[j].continues; ++j) {
+        }
+      }
+      if (!msg.merged.empty()) {
+        msg.notes.push_back(format("the same for %zu more node%s of these definitions (%zu in all)",
+                                   msg.merged.size(), msg.merged.size() == 1 ? "" : "s",
+                                   msg.merged.size() + 1));
+      }
+    }
     // A message of a later period about a line of an earlier one (a
     // definition, a print frequency), or about no line at all. A message
     // of the first period, or one raised while a later period's lines are

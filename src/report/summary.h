@@ -52,6 +52,9 @@ struct check_message {
   std::vector<std::string> notes;
   std::string stage;
   int period = 0;
+  // The texts of the records of the same group that follow the message's
+  // own (the same fault at other nodes), each counted as it is.
+  std::vector<std::string> merged;
 };
 
 // The records and remarks of a run, in the order the program reports them,

@@ -39,7 +39,7 @@ def main():
     expect("misspelt_keyword first", first, {
         "severity": "error", "counted": True, "file": "m.trans.dat", "line": 26,
         "message": "Expected a keyword or option.", "source": "FLUXBC", "echoed": ["FLUXBC"],
-        "notes": ["did you mean 'FLUX_BC'?",
+        "merged": [], "notes": ["did you mean 'FLUX_BC'?",
                   "read as part of SPECIFIED_VALUE_BC started at line 23"],
         "stage": "read", "period": 1})
     last = report["diagnostics"][-1]
@@ -121,7 +121,7 @@ def main():
         d = report["diagnostics"]
         expect("%s errors" % name, s["errors"], sum(m["severity"] == "error" for m in d))
         expect("%s counted" % name, s["counted_errors"],
-               sum(m["counted"] and m["period"] == s["last_period"] for m in d))
+               sum(1 + len(m["merged"]) for m in d if m["counted"] and m["period"] == s["last_period"]))
 
     for f in faults:
         print(f)

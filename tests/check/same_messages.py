@@ -44,6 +44,7 @@ def check_messages(diagnostics):
         label = "ERROR" if d["severity"] == "error" else "WARNING"
         out.append("%s: %s" % (label, d["message"]))
         out.extend("%s: %s" % (label, e) for e in d["echoed"])
+        out.extend("%s: %s" % (label, e) for e in d.get("merged", []))
     return "\n".join(out).strip("\n")
 
 
@@ -110,7 +111,8 @@ def main():
                   % (name, expected, got))
             faults += 1
         last = report["summary"]["last_period"]
-        counted = sum(1 for d in report["diagnostics"] if d["counted"] and d["period"] == last)
+        counted = sum(1 + len(d.get("merged", [])) for d in report["diagnostics"]
+                      if d["counted"] and d["period"] == last)
         if counted != report["summary"]["counted_errors"]:
             print("%s: %d counted records in period %d, the run counted %d"
                   % (name, counted, last, report["summary"]["counted_errors"]))
