@@ -11,6 +11,7 @@
 
 #include "blocks/blocks.h"
 #include "input/reader.h"
+#include "lsp/layout.h"
 #include "lsp/transport.h"
 #include "units/units.h"
 
@@ -319,7 +320,8 @@ json server::dispatch(const std::string& method, const json& params) {
               {"documentSymbolProvider", true},
               {"foldingRangeProvider", true},
               {"definitionProvider", true},
-              {"codeActionProvider", {{"codeActionKinds", {"quickfix"}}}}}},
+              {"documentFormattingProvider", true},
+              {"codeActionProvider", {{"codeActionKinds", {"quickfix", "refactor.rewrite"}}}}}},
             {"serverInfo", {{"name", "diruderero-lsp"}, {"version", DIRUDERERO_VERSION}}}};
   }
   if (method == "initialized" || method == "$/cancelRequest" || method == "$/setTrace" ||
@@ -374,6 +376,7 @@ json server::dispatch(const std::string& method, const json& params) {
   if (method == "textDocument/foldingRange") return folding_ranges(params);
   if (method == "textDocument/definition") return definition(params);
   if (method == "textDocument/codeAction") return code_actions(params);
+  if (method == "textDocument/formatting") return formatting(params);
   if (method.rfind("$/", 0) == 0) return nullptr;  // optional notifications
   return {{"__unknown", true}};
 }
@@ -418,25 +421,10 @@ void server::worker() {
       }
       continue;
     }
-    // What the run reads: the deck and every open document of its folder.
-    const std::string path = uri_to_path(due);
-    const std::string dir = directory_of(path);
-    analysis_request request;
-    request.directory_path = dir;
-    request.prefix = prefix_of(base_name(path));
-    for (const auto& [uri, doc] : documents_) {
-      const std::string p = uri_to_path(uri);
-      if (directory_of(p) == dir) request.held[base_name(p)] = doc.text;
-    }
-    request.held[request.prefix + ".trans.dat"] = documents_[due].text;
+    analysis_request request = request_for(due);
     const long generation = decks_[due].generation;
     lock.unlock();
-    request.directory = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    std::shared_ptr<const deck_analysis> result;
-    if (request.directory >= 0) {
-      result = std::make_shared<const deck_analysis>(analyze(request));
-      ::close(request.directory);
-    }
+    std::shared_ptr<const deck_analysis> result = run_analysis(request);
     lock.lock();
     const auto it = decks_.find(due);
     if (it == decks_.end()) continue;  // closed meanwhile
@@ -447,6 +435,49 @@ void server::worker() {
       publish(due, it->second);
     }
   }
+}
+
+// What a run of a deck reads: the deck and every open document of its
+// folder (called with the mutex held).
+analysis_request server::request_for(const std::string& uri) {
+  const std::string path = uri_to_path(uri);
+  const std::string dir = directory_of(path);
+  analysis_request request;
+  request.directory_path = dir;
+  request.prefix = prefix_of(base_name(path));
+  for (const auto& [u, doc] : documents_) {
+    const std::string p = uri_to_path(u);
+    if (directory_of(p) == dir) request.held[base_name(p)] = doc.text;
+  }
+  request.held[request.prefix + ".trans.dat"] = documents_[uri].text;
+  return request;
+}
+
+std::shared_ptr<const deck_analysis> server::run_analysis(analysis_request& request) {
+  request.directory = ::open(request.directory_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (request.directory < 0) return nullptr;
+  auto result = std::make_shared<const deck_analysis>(analyze(request));
+  ::close(request.directory);
+  return result;
+}
+
+// The last run of a deck when it read the document as it is now, else a
+// run made now (without the mutex), with the lines it read.
+std::shared_ptr<const deck_analysis> server::current_analysis(const std::string& uri,
+                                                              std::unique_lock<std::mutex>& lock,
+                                                              std::vector<std::string>& lines) {
+  const auto doc = documents_.find(uri);
+  if (doc == documents_.end() || !is_deck_uri(uri)) return nullptr;
+  lines = doc->second.lines;
+  const auto it = decks_.find(uri);
+  if (it != decks_.end() && it->second.analysis && it->second.analysed == it->second.generation) {
+    return it->second.analysis;
+  }
+  analysis_request request = request_for(uri);
+  lock.unlock();
+  auto result = run_analysis(request);
+  lock.lock();
+  return result;
 }
 
 // The diagnostics of a deck's last run, to the deck and the files it read.
@@ -820,13 +851,48 @@ json server::definition(const json& params) {
   return nullptr;
 }
 
+namespace {
+
+// Whole-line replacements as the protocol's text edits.
+json text_edits(const std::vector<std::string>& lines, const std::vector<line_edit>& edits) {
+  json out = json::array();
+  for (const line_edit& e : edits) {
+    const std::string& old = lines[static_cast<std::size_t>(e.line)];
+    out.push_back({{"range", range_of(lines, e.line, word{0, old.size()})}, {"newText", e.text}});
+  }
+  return out;
+}
+
+// True when the client's `only` list (none: all) takes actions of `kind`.
+bool kind_wanted(const json& params, const std::string& kind) {
+  if (!params.contains("context") || !params["context"].contains("only")) return true;
+  for (const json& k : params["context"]["only"]) {
+    if (!k.is_string()) continue;
+    const std::string want = k;
+    if (kind == want || kind.rfind(want + ".", 0) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+json server::formatting(const json& params) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const std::string uri = params.at("textDocument").at("uri");
+  std::vector<std::string> lines;
+  const auto a = current_analysis(uri, lock, lines);
+  if (!a) return json::array();
+  return text_edits(lines, lay_out(lines, *a, layout_mode::canonical));
+}
+
 json server::code_actions(const json& params) {
-  std::lock_guard<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_);
   const std::string uri = params.at("textDocument").at("uri");
   const int first = params.at("range").at("start").at("line");
   const int last = params.at("range").at("end").at("line");
   json actions = json::array();
   for (const auto& [deck, state] : decks_) {
+    if (!kind_wanted(params, "quickfix")) break;
     for (const deck_state::fix& f : state.fixes) {
       if (f.uri != uri) continue;
       const int line = f.range["start"]["line"];
@@ -837,6 +903,22 @@ json server::code_actions(const json& params) {
            {"isPreferred", true},
            {"diagnostics", json::array({f.diagnostic})},
            {"edit", {{"changes", {{uri, json::array({{{"range", f.range}, {"newText", f.replacement}}})}}}}}});
+    }
+  }
+  if (is_deck_uri(uri) && kind_wanted(params, "refactor.rewrite")) {
+    std::vector<std::string> lines;
+    const auto a = current_analysis(uri, lock, lines);
+    const std::vector<line_edit> edits =
+        a ? lay_out(lines, *a, layout_mode::names_only) : std::vector<line_edit>();
+    // Offered on the lines of an abbreviated name, it writes every name of
+    // the deck in full.
+    const bool here = std::any_of(edits.begin(), edits.end(), [&](const line_edit& e) {
+      return e.line >= first && e.line <= last;
+    });
+    if (here) {
+      actions.push_back({{"title", "Expand abbreviated option names"},
+                         {"kind", "refactor.rewrite"},
+                         {"edit", {{"changes", {{uri, text_edits(lines, edits)}}}}}});
     }
   }
   return actions;

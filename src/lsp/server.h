@@ -69,6 +69,11 @@ class server {
   void handle(const json& message);
   json dispatch(const std::string& method, const json& params);
 
+  analysis_request request_for(const std::string& uri);
+  static std::shared_ptr<const deck_analysis> run_analysis(analysis_request& request);
+  std::shared_ptr<const deck_analysis> current_analysis(const std::string& uri,
+                                                        std::unique_lock<std::mutex>& lock,
+                                                        std::vector<std::string>& lines);
   void changed(const std::string& uri);
   void worker();
   void publish(const std::string& uri, deck_state& state);
@@ -79,6 +84,7 @@ class server {
   json folding_ranges(const json& params);
   json definition(const json& params);
   json code_actions(const json& params);
+  json formatting(const json& params);
 
   // The deck of `uri`, when it is one and has been run.
   std::shared_ptr<const deck_analysis> analysis_of(const std::string& uri);
