@@ -29,8 +29,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/diff.md DESTINATION ${CMAKE_INSTALL_DOC
 install(FILES ${PROJECT_SOURCE_DIR}/docs/editors.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/editors/vim/
         DESTINATION ${CMAKE_INSTALL_DATADIR}/vim/vimfiles)
+# The VS Code extension, with its bundled client (dist/, when built by
+# `npm ci && npm run build` in the folder) but not the npm packages it was
+# built from.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/editors/vscode/
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/diruderero/vscode)
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/diruderero/vscode
+        PATTERN node_modules EXCLUDE PATTERN .gitignore EXCLUDE)
 
 # gzip -9n: the best compression, and no name or time stamp in the file,
 # so that the same text gives the same bytes.

@@ -47,6 +47,13 @@ if ! command -v npm >/dev/null 2>&1; then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends nodejs npm; } ||
     echo "install-deps.sh: could not install Node.js; the browser tests are skipped" >&2
 fi
+# vscode-languageclient and esbuild from the npm registry
+# (editors/vscode/package-lock.json), for the VS Code extension's client.
+vscode_extension="$(dirname "$0")/../editors/vscode"
+if command -v npm >/dev/null 2>&1 && [ ! -f "$vscode_extension/node_modules/.package-lock.json" ]; then
+  (cd "$vscode_extension" && npm ci --no-audit --no-fund) ||
+    echo "install-deps.sh: could not install the VS Code client's packages; its test fails in CI" >&2
+fi
 report_tests="$(dirname "$0")/../tests/report"
 if command -v npm >/dev/null 2>&1 && [ ! -f "$report_tests/node_modules/playwright-core/package.json" ]; then
   (cd "$report_tests" && npm ci --no-audit --no-fund) ||

@@ -159,13 +159,30 @@ std::string vscode_package() {
   t += "  \"name\": \"diruderero\",\n";
   t += "  \"displayName\": \"DIRUDERERO data files\",\n";
   t += "  \"description\": " + json_string(std::string("Highlighting of DIRUDERERO keyword data "
-                                                    "files and a problem matcher for "
-                                                    "diruderero-check. ") + generated) + ",\n";
+                                                    "files, a problem matcher for "
+                                                    "diruderero-check and the client of "
+                                                    "diruderero-lsp. ") + generated) + ",\n";
   t += "  \"version\": \"" DIRUDERERO_VERSION "\",\n";
   t += "  \"publisher\": \"diruderero\",\n";
-  t += "  \"engines\": {\"vscode\": \"^1.60.0\"},\n";
+  t += "  \"engines\": {\"vscode\": \"^1.91.0\"},\n";
   t += "  \"categories\": [\"Programming Languages\"],\n";
+  // The language client (the hand-written src/extension.js, bundled by
+  // build.mjs into dist/ with the npm registry's vscode-languageclient;
+  // package-lock.json pins what it takes).
+  t += "  \"main\": \"./dist/extension.js\",\n";
+  t += "  \"activationEvents\": [\"onLanguage:diruderero\"],\n";
+  t += "  \"scripts\": {\"build\": \"node build.mjs\"},\n";
+  t += "  \"dependencies\": {\"vscode-languageclient\": \"12.0.0\"},\n";
+  t += "  \"devDependencies\": {\"esbuild\": \"0.28.2\"},\n";
   t += "  \"contributes\": {\n";
+  t += "    \"configuration\": {\"title\": \"DIRUDERERO\", \"properties\": {\n";
+  t += "      \"diruderero.server.path\": {\"type\": \"string\", \"default\": "
+       "\"diruderero-lsp\", \"description\": \"The language server's program: a name on "
+       "PATH or a full path.\"},\n";
+  t += "      \"diruderero.server.debounceMilliseconds\": {\"type\": \"number\", "
+       "\"default\": 30, \"description\": \"How long the changes of a deck settle before "
+       "it is checked again.\"}\n";
+  t += "    }},\n";
   t += "    \"languages\": [{\"id\": \"diruderero\", \"aliases\": [\"DIRUDERERO\"], "
        "\"extensions\": [\".trans.dat\"], \"configuration\": "
        "\"./language-configuration.json\"}],\n";
