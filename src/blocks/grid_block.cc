@@ -222,11 +222,13 @@ void read_grid(run_context& rc, model& m) {
           // Also after a nonuniform definition of the axis: first, last and
           // count take the place of its list.
           g.grids[a].uniform = 1;
+          g.grids[a].line = rc.source_line;
           current = target{target::axis, a};
         } else {
           grid_overlay o;
           o.axis = a;
           o.uniform = 1;
+          o.line = rc.source_line;
           g.overlays->push_back(o);
           current = target{target::overlay, static_cast<int>(g.overlays->size()) - 1};
         }
@@ -252,11 +254,13 @@ void read_grid(run_context& rc, model& m) {
             current = target{};
           } else {
             axis.uniform = 0;
+            axis.line = rc.source_line;
           }
         } else {
           grid_overlay o;
           o.axis = a;
           o.uniform = 0;
+          o.line = rc.source_line;
           g.overlays->push_back(o);
           current = target{target::overlay, static_cast<int>(g.overlays->size()) - 1};
         }

@@ -1,4 +1,5 @@
 #include "checker/checker.h"
+#include "checker/swallowed.h"
 
 #include <cerrno>
 #include <cstring>
@@ -306,7 +307,8 @@ int run_check(int argc, char** argv, FILE* out, FILE* err) {
   rc.keep_diagnostics = true;
   const int status =
       run_program(static_cast<int>(args.size()) - 1, args.data(), console.f, options, rc);
-  const std::vector<check_message> messages = collect_messages(rc);
+  std::vector<check_message> messages = collect_messages(rc);
+  add_swallowed_keywords(rc, messages);
   const std::string file = rc.transport_file_name.empty() ? std::string(args[1]) + ".trans.dat"
                                                           : rc.transport_file_name;
   if (json) {

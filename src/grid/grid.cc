@@ -135,6 +135,8 @@ void grid_setup(run_context& rc, model& m) {
   // Base axes.
   for (int a = 0; a < 3; ++a) {
     grid& g = m.grids[a];
+    // The messages of an axis name the line of its option.
+    const located_at at_option(rc, g.line);
     if (g.uniform == UNDEFINED) {
       g.coord.assign({0.0, 1.0});
       g.count_coord = 2;
@@ -152,6 +154,7 @@ void grid_setup(run_context& rc, model& m) {
     if (o.axis < 0 || o.axis > 2) continue;
     grid& g = m.grids[o.axis];
     g.uniform = 0;
+    const located_at at_option(rc, o.line);
     if (o.uniform == 1) {
       if (!expand_uniform_overlay(rc, o, g.direction)) continue;
     }

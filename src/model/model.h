@@ -26,6 +26,7 @@ struct grid {
   int uniform = UNDEFINED;
   char direction = 'X';
   std::vector<double> elt_centroid;
+  int line = 0;  // the line of the GRID option that defined the axis (0: none)
 };
 
 struct grid_overlay {
@@ -33,6 +34,7 @@ struct grid_overlay {
   int count_coord = 0;
   int uniform = 1;
   int axis = 0;
+  int line = 0;  // the line of its GRID option
 };
 
 // One kind of quantity and its unit.

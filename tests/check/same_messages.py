@@ -12,7 +12,10 @@ compares:
     echoed after it;
   - the count: the counted errors of the last period equal the count of
     input errors the run ended that period with;
-  - the files: the run leaves the deck's directory as it was.
+  - the files: the run leaves the deck's directory as it was;
+  - no swallowed keyword: the check program's own warning of a line read in
+    another block that may be a misspelt keyword (which the program does
+    not print) is on none of these decks, nor its note on a message.
 A deck whose command line is not `prefix [database_file]` is passed over.
 """
 import json
@@ -36,10 +39,15 @@ def console_messages(text):
     return "\n".join(line for line in kept).strip("\n")
 
 
+SWALLOWED = re.compile(r"^'[^']*' was (read as a line of .*|skipped before the first keyword"
+                       r".*); did you mean the keyword [A-Z_]+\?$")
+MAYBE = re.compile(r"^'[^']*' at line \d+ may be the keyword [A-Z_]+$")
+
+
 def check_messages(diagnostics):
     out = []
     for d in diagnostics:
-        if d["severity"] == "note":
+        if d["severity"] == "note" or SWALLOWED.match(d["message"]):
             continue
         label = "ERROR" if d["severity"] == "error" else "WARNING"
         out.append("%s: %s" % (label, d["message"]))
@@ -104,6 +112,12 @@ def main():
             print("%s: the output is not JSON: %s" % (name, e))
             faults += 1
             continue
+        swallowed = [d for d in report["diagnostics"] if SWALLOWED.match(d["message"]) or
+                     any(MAYBE.match(n) for n in d["notes"])]
+        for d in swallowed:
+            print("%s: a swallowed keyword on a deck that has none: %s:%s: %s %s"
+                  % (name, d["file"], d["line"], d["message"], d["notes"]))
+            faults += 1
         expected = console_messages(console)
         got = check_messages(report["diagnostics"])
         if expected != got:
