@@ -17,16 +17,16 @@ namespace df = dr::datafile;
 
 namespace {
 
-template <class T>
-py::array_t<T> array(const std::vector<T>& v) {
+template <class T, class A>
+py::array_t<T> array(const std::vector<T, A>& v) {
   py::array_t<T> a(static_cast<py::ssize_t>(v.size()));
   std::copy(v.begin(), v.end(), a.mutable_data());
   return a;
 }
 
 // A node array shaped (nz, ny, nx) when it holds one value per node.
-template <class T>
-py::array_t<T> nodes(const std::vector<T>& v, const df::read1_records& r) {
+template <class T, class A>
+py::array_t<T> nodes(const std::vector<T, A>& v, const df::read1_records& r) {
   py::array_t<T> a = array(v);
   if (static_cast<long>(v.size()) == static_cast<long>(r.nx) * r.ny * r.nz && !v.empty()) {
     a.resize({static_cast<py::ssize_t>(r.nz), static_cast<py::ssize_t>(r.ny),

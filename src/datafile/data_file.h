@@ -8,10 +8,14 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace dr::datafile {
@@ -31,6 +35,35 @@ class read_error : public std::runtime_error {
   std::string record_;
 };
 
+// The allocator of the long arrays: a vector made or resized to a size
+// holds values not yet set (default-initialised), so that the reader,
+// which sets every value on several threads, touches each page first
+// there instead of zero-filling the whole array on one thread before.
+// Otherwise std::allocator.
+template <class T>
+struct unfilled_allocator : std::allocator<T> {
+  using value_type = T;
+  template <class U>
+  struct rebind {
+    using other = unfilled_allocator<U>;
+  };
+  unfilled_allocator() = default;
+  template <class U>
+  unfilled_allocator(const unfilled_allocator<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+
+// A node or element array.
+template <class T>
+using values = std::vector<T, unfilled_allocator<T>>;
+
 // A run of a node or element array as written: x1 x2 y1 y2 z1 z2 of the
 // range line and the numbers of the IMOD line.
 struct range_line {
@@ -41,8 +74,8 @@ struct range_line {
 // Three arrays of a chemistry mix: solution numbers i1, i2 (-1 for none)
 // and the fraction f1 of i1.
 struct mix_arrays {
-  std::vector<int> i1, i2;
-  std::vector<double> f1;
+  values<int> i1, i2;
+  values<double> f1;
 };
 
 // A record over the whole grid with three mix arrays (initial chemistry,
@@ -98,11 +131,11 @@ struct zone_box {
 
 struct media_records {
   std::vector<zone_box> zones;  // 2.9.1
-  std::vector<double> kx, ky, kz;  // 2.10.1 permeabilities (m2)
-  std::vector<double> porosity;    // 2.10.2
-  std::vector<double> abpm;        // 2.10.3 aquifer compressibility (1/Pa)
+  values<double> kx, ky, kz;  // 2.10.1 permeabilities (m2)
+  values<double> porosity;    // 2.10.2
+  values<double> abpm;        // 2.10.3 aquifer compressibility (1/Pa)
   // 2.12 dispersivities (m), with solute.
-  std::vector<double> alpha_longitudinal, alpha_horizontal, alpha_vertical;
+  values<double> alpha_longitudinal, alpha_horizontal, alpha_vertical;
 };
 
 struct well_cell {
@@ -148,7 +181,7 @@ struct ic_records {
   bool ichydp = false;               // 2.21.1
   std::optional<bool> ichwt;         // 2.21.2, with a free surface
   range_line pressure_range;         // 2.21.3B
-  std::vector<double> pressure;      // Pa, one per node
+  values<double> pressure;           // Pa, one per node
   // 2.21.6B, with solute: solution, equilibrium_phases, exchange, surface,
   // gas_phase, solid_solutions, kinetics.
   std::vector<mix_record> chemistry;
@@ -181,7 +214,7 @@ struct output_records {
   bool prtic_xyz_well = false;   // 2.23.5
   // The cell print flags of the initial conditions, with solute.
   std::optional<range_line> print_chem_range, print_xyz_range;
-  std::vector<int> print_chem, print_xyz;
+  values<int> print_chem, print_xyz;
 };
 
 // One READ3 set: the transient data of one simulation period.
@@ -205,18 +238,18 @@ struct period_records {
 
   std::optional<std::array<bool, 3>> rdspbc;  // 3.3.1, with specified-value nodes
   std::optional<range_line> specified_range;
-  std::vector<double> specified_pressure;   // 3.3.2 PNP (Pa)
+  values<double> specified_pressure;   // 3.3.2 PNP (Pa)
   std::optional<mix_record> specified_solution;  // 3.3.4 CSBC
 
   std::optional<std::array<bool, 3>> rdflx;  // 3.4.1, with flux faces
   std::optional<range_line> flux_range;
-  std::vector<double> flux;               // 3.4.2 (m per model time unit)
+  values<double> flux;                 // 3.4.2 (m per model time unit)
   std::optional<range_line> flux_density;  // 3.4.3 UDENBC (imod holds the density)
   std::optional<mix_record> flux_solution;  // 3.4.5 CFLX
 
   std::optional<bool> rdlbc;  // 3.5.1, with leaky faces
   std::optional<range_line> leaky_range;
-  std::vector<double> leaky_potential;       // 3.5.2a PHILBC (m2/s2)
+  values<double> leaky_potential;      // 3.5.2a PHILBC (m2/s2)
   std::optional<range_line> leaky_density;   // 3.5.2b DENLBC
   std::optional<range_line> leaky_viscosity;  // 3.5.2c VISLBC
   std::optional<mix_record> leaky_solution;   // 3.5.4 CLBC
@@ -239,7 +272,7 @@ struct period_records {
   std::array<double, 3> map_codes{};     // PRIMAPHEAD PRIMAPCOMP PRIMAPV
   double prixyz_well = 0;                // 3.9.2
   std::optional<range_line> print_chem_range, print_xyz_range;
-  std::vector<int> print_chem, print_xyz;  // with solute
+  values<int> print_chem, print_xyz;  // with solute
 };
 
 struct data_file {

@@ -42,14 +42,9 @@ std::string shown(std::string_view line) {
   return "'" + s + "'";
 }
 
-bool is_comment(std::string_view line) {
-  return !line.empty() && (line[0] == 'C' || line[0] == 'c');
-}
-
-bool is_end(std::string_view line) {
-  fields f(line);
-  return f.next() == "END" && f.done();
-}
+// The lines of a long array or list cut into parts of at least this many
+// lines each, for the threads.
+constexpr std::size_t min_part_lines = 2048;
 
 class reader {
  public:
@@ -148,8 +143,8 @@ class reader {
   // begins on a line of its own and ends at the end of a line. The values
   // on each line are counted first and then read, both by a few threads.
   template <class T>
-  std::vector<T> runs(std::size_t count) {
-    std::vector<T> out;
+  datafile::values<T> runs(std::size_t count) {
+    datafile::values<T> out;
     if (count == 0) {
       // Nothing to hold: at most a blank line.
       if (!at_end() && !is_comment(peek()) && fields(peek()).done()) ++at_;
@@ -159,9 +154,10 @@ class reader {
     const std::size_t end = list_end();
     // The values of each line, then where each line's values begin.
     std::vector<std::size_t> at(end - first);
-    for_each_part(&team_, at.size(), [&](unsigned, std::size_t b, std::size_t e) {
-      for (std::size_t i = b; i < e; ++i) at[i] = values_on(first + i);
-    });
+    run_parts(&team_, at.size(), part_count(at.size(), min_part_lines),
+              [&](unsigned, std::size_t b, std::size_t e) {
+                for (std::size_t i = b; i < e; ++i) at[i] = values_on(first + i);
+              });
     std::size_t total = 0, lines = 0;
     for (; lines < at.size() && total < count; ++lines) {
       const std::size_t n = at[lines];
@@ -175,10 +171,11 @@ class reader {
     if (total > count) {
       fail(first + lines - 1, "the array holds more than " + std::to_string(count) + " values");
     }
-    out.resize(count);
-    for_each_part(&team_, lines, [&](unsigned, std::size_t b, std::size_t e) {
-      for (std::size_t i = b; i < e; ++i) read_runs(first + i, out.data() + at[i]);
-    });
+    out.resize(count);  // not filled: every value is set below
+    run_parts(&team_, lines, part_count(lines, min_part_lines),
+              [&](unsigned, std::size_t b, std::size_t e) {
+                for (std::size_t i = b; i < e; ++i) read_runs(first + i, out.data() + at[i]);
+              });
     at_ = first + lines;
     return out;
   }
@@ -239,15 +236,7 @@ class reader {
 
   // The value lines from the next line up to the first comment or END
   // line: [at_, end).
-  std::size_t list_end() const {
-    std::size_t e = at_;
-    while (e < lines_.count()) {
-      const std::string_view l = lines_.line(e);
-      if (is_comment(l) || is_end(l)) break;
-      ++e;
-    }
-    return e;
-  }
+  std::size_t list_end() const { return lines_.next_break(at_); }
   // Reads `items` items of `per` lines each from the list of value lines
   // starting at the next line with parse(first line, item), a few threads
   // for a long list; `expected` items (a count of READ1) when not negative.
@@ -263,9 +252,10 @@ class reader {
     }
     std::vector<T> out(items);
     const std::size_t first = at_;
-    for_each_part(&team_, items, [&](unsigned, std::size_t b, std::size_t e) {
-      for (std::size_t i = b; i < e; ++i) parse(first + i * per, out[i]);
-    });
+    run_parts(&team_, items, part_count(items, min_part_lines / per),
+              [&](unsigned, std::size_t b, std::size_t e) {
+                for (std::size_t i = b; i < e; ++i) parse(first + i * per, out[i]);
+              });
     at_ = end;
     return out;
   }
@@ -371,7 +361,8 @@ void reader::grid() {
     if (ax.form != axis_records::kind::non_uniform) values(ax.first, ax.last);
     comment(list_record[a], "C2.2A.2B ");
     if (ax.form == axis_records::kind::non_uniform && counts[a] >= 2) {
-      ax.coordinates = runs<double>(static_cast<std::size_t>(counts[a]));
+      const datafile::values<double> c = runs<double>(static_cast<std::size_t>(counts[a]));
+      ax.coordinates.assign(c.begin(), c.end());
       ax.first = ax.coordinates.front();
       ax.last = ax.coordinates.back();
     }

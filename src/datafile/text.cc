@@ -1,5 +1,6 @@
 #include "datafile/text.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "base/parallel.h"
@@ -35,6 +36,27 @@ line_index::line_index(std::string_view text) : text_(text) {
   // The end of the last line: a text that does not end with a newline has
   // one more line.
   if (starts_.back() != n) starts_.push_back(n);
+  // The lines that end lists, by a few threads: a value line's first
+  // character is never C, c or E, so most lines are passed at a glance.
+  const std::size_t lines = count();
+  const unsigned line_parts = part_count(lines, std::size_t{1} << 16);
+  std::vector<std::vector<std::size_t>> ends(line_parts);
+  run_parts(lines, line_parts, [&](unsigned p, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      const std::size_t b = starts_[i];
+      if (b == starts_[i + 1]) continue;  // the empty last line of no text
+      const char c = text[b];
+      if (c == 'C' || c == 'c' || ((c == 'E' || is_blank(c)) && is_end(line(i)))) {
+        ends[p].push_back(i);
+      }
+    }
+  });
+  for (const auto& e : ends) breaks_.insert(breaks_.end(), e.begin(), e.end());
+}
+
+std::size_t line_index::next_break(std::size_t from) const {
+  const auto it = std::lower_bound(breaks_.begin(), breaks_.end(), from);
+  return it == breaks_.end() ? count() : *it;
 }
 
 }  // namespace dr::datafile

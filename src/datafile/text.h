@@ -11,13 +11,35 @@
 
 namespace dr::datafile {
 
+inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A comment line: its first character is C or c.
+inline bool is_comment(std::string_view line) {
+  return !line.empty() && (line[0] == 'C' || line[0] == 'c');
+}
+
+// A line that holds END alone, between blanks.
+inline bool is_end(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && is_blank(line[i])) ++i;
+  if (line.substr(i, 3) != "END") return false;
+  for (i += 3; i < line.size(); ++i) {
+    if (!is_blank(line[i])) return false;
+  }
+  return true;
+}
+
 // The start of every line of a text, found by a few threads for a large
-// one. Line i (0-based) is text[starts[i], starts[i + 1] - 1), without its
-// newline.
+// one, and the lines that end a list of value lines (comment and END
+// lines). Line i (0-based) is text[starts[i], starts[i + 1] - 1), without
+// its newline.
 class line_index {
  public:
   explicit line_index(std::string_view text);
   std::size_t count() const { return starts_.size() - 1; }
+  // The first comment or END line at or after line `from`; count() when
+  // there is none.
+  std::size_t next_break(std::size_t from) const;
   std::string_view line(std::size_t i) const {
     const std::size_t b = starts_[i];
     std::size_t e = starts_[i + 1];
@@ -28,9 +50,8 @@ class line_index {
  private:
   std::string_view text_;
   std::vector<std::size_t> starts_;
+  std::vector<std::size_t> breaks_;  // ascending
 };
-
-inline bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // The blank-separated fields of a line, one after the other.
 class fields {

@@ -117,10 +117,10 @@ class comparer {
   }
 
   // An array of values at places named by `where`.
-  template <class T>
-  void array(const char* record, const std::string& what, const char* items,
-             const std::vector<T>& x, const std::vector<T>& y,
-             const std::function<std::string(long)>& where) {
+  template <class V>
+  void array(const char* record, const std::string& what, const char* items, const V& x,
+             const V& y, const std::function<std::string(long)>& where) {
+    using T = typename V::value_type;
     if (x.size() != y.size()) {
       add(record, what,
           std::to_string(x.size()) + " -> " + std::to_string(y.size()) + " " + items);
@@ -155,13 +155,13 @@ class comparer {
     }
     add(record, what, s, std::move(details));
   }
-  void node_array(const char* record, const std::string& what, const std::vector<double>& x,
-                  const std::vector<double>& y) {
+  void node_array(const char* record, const std::string& what, const values<double>& x,
+                  const values<double>& y) {
     if (!same_grid_) return;
     array(record, what, "nodes", x, y, [this](long n) { return ga_.node(n); });
   }
-  void node_array(const char* record, const std::string& what, const std::vector<int>& x,
-                  const std::vector<int>& y) {
+  void node_array(const char* record, const std::string& what, const values<int>& x,
+                  const values<int>& y) {
     if (!same_grid_) return;
     array(record, what, "nodes", x, y, [this](long n) { return ga_.node(n); });
   }
@@ -292,8 +292,8 @@ void comparer::media() {
         details);
   }
   // The values of the elements active in both.
-  auto compare = [&](const char* record, const char* what, const std::vector<double>& u,
-                     const std::vector<double>& v) {
+  auto compare = [&](const char* record, const char* what, const values<double>& u,
+                     const values<double>& v) {
     if (u.size() != x.zones.size() || v.size() != y.zones.size()) {
       if (u.size() != v.size()) {
         add(record, what, u.empty() ? "only in the second file" : "only in the first file");

@@ -60,8 +60,9 @@ std::string num(double v) {
 
 // Count, least, largest and a digest of the values: a line that changes
 // when any value does.
-template <class T>
-std::string digest(const std::vector<T>& v) {
+template <class V>
+std::string digest(const V& v) {
+  using T = typename V::value_type;
   if (v.empty()) return "none";
   std::uint64_t h = 1469598103934665603ull;
   double lo = std::numeric_limits<double>::infinity(), hi = -lo;
