@@ -117,8 +117,11 @@ void install_handlers(signal_table& t) {
   for (int i = 0; i < handled_count; ++i) {
     struct sigaction old;
     if (sigaction(handled_signals[i], nullptr, &old) != 0) continue;
-    // A signal the caller ignores (nohup) stays ignored.
-    if (!(old.sa_flags & SA_SIGINFO) && old.sa_handler == SIG_IGN) continue;
+    // Only a signal that would end the process is taken: one the caller
+    // ignores (nohup) stays ignored, and one the caller handles (a host's
+    // handler, a fuzzer's timer) stays the caller's, which the process
+    // outlives.
+    if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL) continue;
     struct sigaction sa;
     std::memset(&sa, 0, sizeof sa);
     sa.sa_handler = on_signal;

@@ -240,24 +240,31 @@ TEST_F(OutputFile, ASignalDropsOrKeepsTheNewFile) {
   }
 }
 
-// A signal the caller ignores (nohup, trap '' HUP) stays ignored: it
-// neither ends the process nor puts the new file in place.
-TEST_F(OutputFile, AnIgnoredSignalStaysIgnored) {
+// A signal the caller ignores (nohup, trap '' HUP) stays ignored, and one
+// the caller handles (a host's handler, a fuzzer's timer) stays the
+// caller's: it neither ends the process nor puts the new file in place.
+volatile sig_atomic_t caller_handled = 0;
+void caller_handler(int) { caller_handled = 1; }
+
+TEST_F(OutputFile, ASignalTheCallerIgnoresOrHandlesStaysTheCallers) {
   GTEST_FLAG_SET(death_test_style, "fast");
-  write(path("out"), "previous\n");
-  const auto child = [&] {
-    signal(SIGHUP, SIG_IGN);
-    output_file out;
-    if (!out.open(path("out"), output_file::on_signal::keep)) std::_Exit(1);
-    std::fputs("partial\n", out.stream());
-    out.flush();
-    raise(SIGHUP);
-    if (read(path("out")) != "previous\n") std::_Exit(3);
-    std::fputs("whole\n", out.stream());
-    std::_Exit(out.commit() && read(path("out")) == "partial\nwhole\n" ? 0 : 4);
-  };
-  EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
-  EXPECT_EQ(names(), (std::set<std::string>{"out"}));
+  for (const auto disposition : {SIG_IGN, &caller_handler}) {
+    write(path("out"), "previous\n");
+    const auto child = [&] {
+      signal(SIGHUP, disposition);
+      output_file out;
+      if (!out.open(path("out"), output_file::on_signal::keep)) std::_Exit(1);
+      std::fputs("partial\n", out.stream());
+      out.flush();
+      raise(SIGHUP);
+      if (read(path("out")) != "previous\n") std::_Exit(3);
+      if (disposition != SIG_IGN && caller_handled != 1) std::_Exit(5);
+      std::fputs("whole\n", out.stream());
+      std::_Exit(out.commit() && read(path("out")) == "partial\nwhole\n" ? 0 : 4);
+    };
+    EXPECT_EXIT(child(), ::testing::ExitedWithCode(0), "");
+    EXPECT_EQ(names(), (std::set<std::string>{"out"}));
+  }
 }
 
 // Hidden files of runs that no longer exist go; those of a live process,
