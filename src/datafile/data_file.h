@@ -40,6 +40,13 @@ class read_error : public std::runtime_error {
 // which sets every value on several threads, touches each page first
 // there instead of zero-filling the whole array on one thread before.
 // Otherwise std::allocator.
+inline constexpr std::size_t huge_page = std::size_t{1} << 21;
+inline constexpr std::size_t huge_bytes = std::size_t{4} << 20;
+
+// Asks the system for huge pages on [p, p + bytes); nothing where it
+// has none.
+void advise_huge_pages(void* p, std::size_t bytes) noexcept;
+
 template <class T>
 struct unfilled_allocator : std::allocator<T> {
   using value_type = T;
@@ -50,6 +57,21 @@ struct unfilled_allocator : std::allocator<T> {
   unfilled_allocator() = default;
   template <class U>
   unfilled_allocator(const unfilled_allocator<U>&) noexcept {}
+  // A long array is aligned to 2 MiB and asks for huge pages, so that its
+  // first touch faults a few large pages instead of many small ones.
+  T* allocate(std::size_t n) {
+    if (n * sizeof(T) < huge_bytes) return std::allocator<T>::allocate(n);
+    void* p = ::operator new(n * sizeof(T), std::align_val_t{huge_page});
+    advise_huge_pages(p, n * sizeof(T));
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n * sizeof(T) < huge_bytes) {
+      std::allocator<T>::deallocate(p, n);
+    } else {
+      ::operator delete(p, n * sizeof(T), std::align_val_t{huge_page});
+    }
+  }
   template <class U>
   void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>) {
     ::new (static_cast<void*>(p)) U;

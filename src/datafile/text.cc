@@ -1,11 +1,22 @@
 #include "datafile/text.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cstring>
 
 #include "base/parallel.h"
 
 namespace dr::datafile {
+
+void advise_huge_pages(void* p, std::size_t bytes) noexcept {
+#ifdef MADV_HUGEPAGE
+  ::madvise(p, bytes, MADV_HUGEPAGE);  // a hint: without it, small pages
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
 
 line_index::line_index(std::string_view text) : text_(text) {
   // Parts of the text cut anywhere; a line belongs to the part its first
