@@ -7,6 +7,7 @@
 
 #include "base/output_file.h"
 #include "driver/driver.h"
+#include "grid/zones.h"
 #include "writer/writer.h"
 
 namespace dr::lsp {
@@ -138,6 +139,58 @@ void place_definitions(deck_analysis& a) {
   for (definition& d : a.definitions) d.last_line = std::max(d.last_line, d.line);
 }
 
+// The zones, wells and rivers of a period as set up on its grid.
+void add_features(const model& m, int period, deck_analysis& a) {
+  if (m.nx <= 0 || m.ny <= 0 || m.nz <= 0) return;
+  const auto cover = [&](int line, const zone& z) {
+    if (line <= 0 || z.defined != 1 || a.zones.count(line) != 0) return;
+    run_context quiet;  // the searches' own messages are not the run's
+    quiet.console = nullptr;
+    zone_cover c;
+    c.nodes = zone_to_node_range(quiet, m, z);
+    c.elements = zone_to_element_range(quiet, m, z);
+    c.nx = m.nx;
+    c.ny = m.ny;
+    c.nz = m.nz;
+    a.zones[line] = c;
+  };
+  for (const media_definition& d : m.media_definitions) cover(d.line, d.zone);
+  for (const head_ic_definition& d : m.head_ic_definitions) {
+    if (d.zone) cover(d.line, *d.zone);
+  }
+  for (const chemistry_ic_definition& d : m.chemistry_ic_definitions) cover(d.line, d.zone);
+  for (const bc& b : m.bcs) cover(b.line, b.zone);
+  for (const print_zone_set* set : {&m.print_zones_xyz, &m.print_zones_chem}) {
+    for (const print_zone& z : set->definitions) {
+      if (z.zone) cover(z.line, *z.zone);
+    }
+  }
+  const auto known = [](const std::vector<numbered_feature>& list, int line) {
+    return std::any_of(list.begin(), list.end(),
+                       [&](const numbered_feature& f) { return f.line == line; });
+  };
+  for (const well& w : m.wells) {
+    if (w.line <= 0 || known(a.wells, w.line)) continue;
+    numbered_feature f{w.number, w.line, period, {}, {}};
+    for (const well_cell& c : w.well_cells) {
+      const node_place p = place_of(m, static_cast<std::size_t>(c.cell));
+      f.nodes.push_back({p.i, p.j, p.k});
+      f.fractions.push_back(c.fraction);
+    }
+    a.wells.push_back(std::move(f));
+  }
+  for (const river& r : m.rivers) {
+    if (r.line <= 0 || known(a.rivers, r.line)) continue;
+    numbered_feature f{r.number, r.line, period, {}, {}};
+    for (const river_point& p : r.points) {
+      int i = -1, j = -1, k = -1;
+      point_to_node(m, p.x, p.y, m.grids[2].coord.empty() ? 0 : m.grids[2].coord.back(), i, j, k);
+      f.nodes.push_back({i, j, k});
+    }
+    a.rivers.push_back(std::move(f));
+  }
+}
+
 }  // namespace
 
 deck_analysis analyze(const analysis_request& request) {
@@ -153,7 +206,10 @@ deck_analysis analyze(const analysis_request& request) {
   options.after_read = [&](run_context& rc, model& m) {
     add_definitions(m, rc.simulation_period, a.definitions, seen);
   };
-  options.output = [](run_context& rc, model& m) { write_data_file_nowhere(rc, m); };
+  options.output = [&](run_context& rc, model& m) {
+    add_features(m, rc.simulation_period, a);
+    write_data_file_nowhere(rc, m);
+  };
   run_context rc;
   rc.keep_diagnostics = true;
   rc.directory = request.directory;

@@ -4,7 +4,9 @@
 // read), over the editor's texts held in memory.
 #pragma once
 
+#include <array>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,12 +58,33 @@ struct analysis_request {
   std::map<std::string, std::string> held;
 };
 
+// What a zone (six numbers on the line of a definition) covers in the grid
+// of its period, indices from 0.
+struct zone_cover {
+  std::optional<node_range> nodes;
+  std::optional<node_range> elements;
+  int nx = 0, ny = 0, nz = 0;  // the grid's nodes along each axis
+};
+
+// A well or river as its period set it up: its number, the line of its
+// definition and the nodes (i, j, k from 0) its screens reach or nearest
+// its points.
+struct numbered_feature {
+  int number = 0;
+  int line = 0;
+  int period = 0;
+  std::vector<std::array<int, 3>> nodes;
+  std::vector<double> fractions;  // a well's screened share of each node
+};
+
 struct deck_analysis {
   std::string transport_file;  // the data file's name
   int status = 0;              // the check's exit status (0 clean, 1 errors)
   std::vector<check_message> messages;
   std::map<std::string, line_map> files;  // by file name, as the messages name them
   std::vector<definition> definitions;
+  std::map<int, zone_cover> zones;  // by the line of the zone
+  std::vector<numbered_feature> wells, rivers;
   double seconds = 0;  // how long the run took
 };
 

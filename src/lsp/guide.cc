@@ -143,6 +143,20 @@ guide::guide(std::string_view markdown) {
             in_paragraph = false;
           }
         }
+        if (b.example.empty() && l.rfind("    ", 0) == 0 && i > s.begin && trim(lines[i - 1]).empty()) {
+          const std::string head = trim(l);
+          const std::string first = upper(head.substr(0, head.find(' ')));
+          bool begins_block = false;
+          for (const std::string& k : b.keywords) begins_block = begins_block || k == first;
+          for (std::size_t k = i; begins_block && k < s.end && lines[k].rfind("    ", 0) == 0; ++k) {
+            std::string text = lines[k].substr(4);
+            const std::size_t comment = text.find("  #");
+            if (comment != std::string::npos) text = text.substr(0, comment);
+            while (!text.empty() && text.back() == ' ') text.pop_back();
+            if (trim(text) == "...") break;
+            b.example.push_back(text);
+          }
+        }
         if (b.options.empty() && l.rfind("| Option", 0) == 0) {
           const table t = read_table(lines, i);
           for (const std::vector<std::string>& row : t.rows) {
@@ -220,6 +234,35 @@ std::string option_hover(const block_doc& b, const option_doc& o) {
   }
   for (const auto& [header, cell] : o.cells) t += "\n\n" + header + ": " + cell;
   return t;
+}
+
+std::vector<std::string> option_words(const option_doc& o) {
+  std::vector<std::string> out;
+  const auto add = [&](const std::string& w) {
+    for (const std::string& x : out) {
+      if (x == w) return;
+    }
+    out.push_back(w);
+  };
+  for (const auto& [header, cell] : o.cells) {
+    const std::string h = lower(header), c = lower(cell);
+    for (const std::string& q : quoted(cell)) {
+      bool word = !q.empty();
+      for (const char ch : q) word = word && (std::isalpha(static_cast<unsigned char>(ch)) || ch == '_');
+      if (word) add(q);
+    }
+    if (c.find("direction") != std::string::npos) {
+      for (const char* d : {"x", "y", "z"}) add(d);
+    }
+    if (c.find("switch") != std::string::npos) {
+      for (const char* d : {"true", "false"}) add(d);
+    }
+    // A property (section 4.2): a number, or the first word of a form.
+    if (h == "property" || c.rfind("a property", 0) == 0) {
+      for (const char* d : {"x", "y", "z", "by_element", "file"}) add(d);
+    }
+  }
+  return out;
 }
 
 }  // namespace dr::lsp

@@ -25,6 +25,9 @@ struct block_doc {
   std::string title;                  // the section's heading
   std::string text;                   // its first paragraph
   std::vector<option_doc> options;
+  // The section's first example of a whole block (an indented code block
+  // that begins with one of its keywords), without the indent.
+  std::vector<std::string> example;
 };
 
 struct unit_doc {
@@ -55,5 +58,9 @@ std::string_view built_in_guide();
 // Markdown of a block's hover and of an option's.
 std::string block_hover(const block_doc& b);
 std::string option_hover(const block_doc& b, const option_doc& o);
+
+// The fixed words an option takes as its first value (`xy`, `xz`;
+// directions; a property's forms; true and false), from its row.
+std::vector<std::string> option_words(const option_doc& o);
 
 }  // namespace dr::lsp

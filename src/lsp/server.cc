@@ -608,6 +608,66 @@ std::string unit_factor(const std::string& unit) {
   return std::string();
 }
 
+std::string node_text(const std::array<int, 3>& n) {
+  return "(" + std::to_string(n[0] + 1) + ", " + std::to_string(n[1] + 1) + ", " +
+         std::to_string(n[2] + 1) + ")";
+}
+
+std::string range_text(const std::optional<node_range>& r, int nx, int ny, int nz) {
+  if (!r) return "none";
+  const auto axis = [](const char* name, int a, int b, int n) {
+    return std::string(name) + " " + std::to_string(a + 1) + "-" + std::to_string(b + 1) + " (" +
+           std::to_string(b - a + 1) + " of " + std::to_string(n) + ")";
+  };
+  const long count = static_cast<long>(r->i2 - r->i1 + 1) * (r->j2 - r->j1 + 1) * (r->k2 - r->k1 + 1);
+  return axis("i", r->i1, r->i2, nx) + ", " + axis("j", r->j1, r->j2, ny) + ", " +
+         axis("k", r->k1, r->k2, nz) + ": " + std::to_string(count);
+}
+
+// Hover on a zone's six numbers, or on the number of a well or river.
+std::string feature_hover(const deck_analysis& a, int line, const line_piece& p,
+                          const std::vector<word>& words, word w) {
+  std::size_t index = 0;
+  while (index < words.size() && words[index].begin != w.begin) ++index;
+  if (index == words.size()) return std::string();
+  const auto zone = a.zones.find(line);
+  if (zone != a.zones.end() && p.what == line_record::kind::option && index >= 1 && index <= 6) {
+    const zone_cover& c = zone->second;
+    // Elements lie between nodes: one fewer along an axis of several nodes.
+    const auto e = [](int n) { return n > 1 ? n - 1 : 1; };
+    return "Zone of line " + std::to_string(line) + " in the grid of " + std::to_string(c.nx) +
+           " x " + std::to_string(c.ny) + " x " + std::to_string(c.nz) +
+           " nodes (counted from 1):\n\n- nodes: " + range_text(c.nodes, c.nx, c.ny, c.nz) +
+           "\n- elements: " + range_text(c.elements, e(c.nx), e(c.ny), e(c.nz));
+  }
+  if (p.what != line_record::kind::keyword || index != 1 || p.continuation) return std::string();
+  const int block = p.keyword >= 0 ? keyword_synonym_of[p.keyword] : -1;
+  const bool is_well = block == KW_WELLS;
+  if (!is_well && block != KW_RIVERS) return std::string();
+  const std::vector<numbered_feature>& list = is_well ? a.wells : a.rivers;
+  const auto here = std::find_if(list.begin(), list.end(),
+                                 [&](const numbered_feature& f) { return f.line == line; });
+  if (here == list.end()) return std::string();
+  const auto first = std::find_if(list.begin(), list.end(), [&](const numbered_feature& f) {
+    return f.number == here->number;
+  });
+  std::string t = (is_well ? "Well " : "River ") + std::to_string(here->number) +
+                  ", defined at line " + std::to_string(first->line);
+  if (first->line != line) t += " (changed here in period " + std::to_string(here->period + 1) + ")";
+  t += is_well ? "\n\nScreened nodes (i, j, k from 1):" : "\n\nPoints, at their nearest nodes (i, j, k from 1):";
+  const numbered_feature& f = first->nodes.empty() ? *here : *first;
+  if (f.nodes.empty()) t += " none";
+  for (std::size_t n = 0; n < f.nodes.size(); ++n) {
+    t += "\n- " + node_text(f.nodes[n]);
+    if (n < f.fractions.size()) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.3g", f.fractions[n]);
+      t += std::string(", screened share ") + buf;
+    }
+  }
+  return t;
+}
+
 }  // namespace
 
 json server::hover(const json& params) {
@@ -652,6 +712,7 @@ json server::hover(const json& params) {
     value = si.empty() ? "`" + text + "`: not a unit the program converts"
                        : "`" + text + "` = " + si + " (SI)";
   }
+  if (value.empty()) value = feature_hover(*a, at.line + 1, *p, words, w);
   if (value.empty() && p->definition >= 0) {
     const lsp::definition& d = a->definitions[static_cast<std::size_t>(p->definition)];
     value = keyword_name(d.keyword) + " definition " + std::to_string(d.number) + ", lines " +
@@ -712,8 +773,51 @@ json server::completion(const json& params) {
         }
       }
       items.push_back(item);
+      if (name == std::string("zone")) {
+        items.push_back({{"label", "-zone x1 y1 z1 x2 y2 z2"},
+                         {"kind", 15},
+                         {"filterText", "-zone"},
+                         {"insertTextFormat", 2},
+                         {"detail", "a zone: its two corners"},
+                         {"textEdit", {{"range", edit_range},
+                                       {"newText", "-zone ${1:x1} ${2:y1} ${3:z1} ${4:x2} ${5:y2} ${6:z2}"}}}});
+      }
+    }
+  } else if (position == 1 && !words.empty() && line[words.front().begin] == '-') {
+    // The fixed words of the option the line begins with.
+    const std::string typed_option = line.substr(words.front().begin + 1,
+                                                 words.front().end - words.front().begin - 1);
+    int n = -1;
+    const option_list opts = block_options(block);
+    if (find_option(typed_option, opts, n, false) == 1) {
+      if (const option_doc* o = guide_.option(keyword_name(block), opts.names[n])) {
+        for (const std::string& wd : option_words(*o)) {
+          items.push_back({{"label", wd},
+                           {"kind", 12},
+                           {"detail", "-" + std::string(opts.names[n])},
+                           {"textEdit", {{"range", edit_range}, {"newText", wd}}}});
+        }
+      }
     }
   } else if (position == 0) {
+    // A whole block as the user guide's example gives it.
+    for (const block_doc& b : guide_.blocks()) {
+      if (b.example.empty()) continue;
+      std::string body;
+      for (const std::string& l : b.example) {
+        if (!body.empty()) body += "\n";
+        for (const char ch : l) {
+          if (ch == '$' || ch == '}' || ch == '\\') body += '\\';
+          body += ch;
+        }
+      }
+      items.push_back({{"label", b.keywords.front() + " block"},
+                       {"kind", 15},
+                       {"filterText", b.keywords.front()},
+                       {"insertTextFormat", 2},
+                       {"detail", b.what + " (user guide, section " + b.section + ")"},
+                       {"textEdit", {{"range", edit_range}, {"newText", body + "$0"}}}});
+    }
     for (const block_doc& b : guide_.blocks()) {
       for (const std::string& k : b.keywords) {
         if (keyword_number(k) < 0) continue;

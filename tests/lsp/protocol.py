@@ -1,7 +1,8 @@
 """diruderero-lsp driven with JSON messages: the protocol's error answers,
 diagnostics of a deck and of a property file held as an open buffer, the
-quick fix, hover, completion, the outline, a stale run's result dropped and
-the end of the session.
+quick fix, hover (also on a zone's numbers and a well's number),
+completion (also of an option's fixed words and snippets), the outline, a
+stale run's result dropped and the end of the session.
 
     python3 protocol.py DIRUDERERO_LSP EXAMPLES_DIR
 """
@@ -133,6 +134,45 @@ def deck_session(folder):
                                          "position": {"line": t, "character": col + 2}})["result"]
     check(h["contents"]["value"].startswith("**-well_flow_rate** in UNITS\n\nSynonyms: `-well_pumpage`"),
           "option hover: %r" % h)
+
+    # Hover on a zone's numbers (part of a grid refined by an overlay) and
+    # on a well's number: what they cover in the grid.
+    z = lines.index("    -zone   800 200 0  1000 300 10")
+    h = c.request("textDocument/hover", {"textDocument": td,
+                                         "position": {"line": z, "character": 14}})["result"]
+    check(h["contents"]["value"] ==
+          "Zone of line %d in the grid of 9 x 4 x 3 nodes (counted from 1):\n\n"
+          "- nodes: i 8-9 (2 of 9), j 3-4 (2 of 4), k 1-3 (3 of 3): 12\n"
+          "- elements: i 8-8 (1 of 8), j 3-3 (1 of 3), k 1-2 (2 of 2): 2" % (z + 1),
+          "zone hover: %r" % h)
+    w = lines.index("WELL 1 Test well")
+    h = c.request("textDocument/hover", {"textDocument": td,
+                                         "position": {"line": w, "character": 5}})["result"]
+    check(h["contents"]["value"] ==
+          "Well 1, defined at line %d\n\nScreened nodes (i, j, k from 1):\n"
+          "- (5, 2, 1), screened share 0.6\n- (5, 2, 2), screened share 0.3" % (w + 1),
+          "well hover: %r" % h)
+
+    # Completion: the fixed words after an option (a switch, a property's
+    # forms), the zone snippet and the blocks from the guide's examples.
+    def completion(line, character):
+        return c.request("textDocument/completion", {
+            "textDocument": td, "position": {"line": line, "character": character}})["result"]
+    a = next(i for i, l in enumerate(lines) if "-allocate_by" in l)
+    labels = [i["label"] for i in completion(a, len(lines[a]))]
+    check(labels == ["true", "false"], "a switch's words: %r" % labels)
+    p = next(i for i, l in enumerate(lines) if l.strip().startswith("-porosity"))
+    labels = [i["label"] for i in completion(p, lines[p].index("by_element") + 2)]
+    check(labels == ["x", "y", "z", "by_element", "file"], "a property's forms: %r" % labels)
+    r = completion(z, 6)
+    snippet = [i for i in r if i["kind"] == 15]
+    check([i["textEdit"]["newText"] for i in snippet] ==
+          ["-zone ${1:x1} ${2:y1} ${3:z1} ${4:x2} ${5:y2} ${6:z2}"], "zone snippet: %r" % snippet)
+    r = completion(lines.index("MEDIA"), 2)
+    head_ic = [i for i in r if i["label"] == "HEAD_IC block"]
+    check(len(head_ic) == 1 and head_ic[0]["insertTextFormat"] == 2 and
+          head_ic[0]["textEdit"]["newText"].startswith("HEAD_IC\n    -zone ") and
+          head_ic[0]["textEdit"]["newText"].endswith("$0"), "a block's snippet: %r" % head_ic)
 
     # Completion: the block's options after a dash, keywords at the start.
     n = next(i for i, l in enumerate(lines) if l.strip().startswith("-porosity"))
