@@ -138,12 +138,14 @@ void apply_option(run_context& rc, const model& m, well_option option, const cha
       break;
     }
     case well_option::land_surface_datum:
+      w.screen_lines.push_back(rc.source_line);
       read_value(rc, text, w.lsd, w.lsd_defined, "Expected land surface datum for well. %s");
       break;
     case well_option::radius:
       read_value(rc, text, w.radius, w.radius_defined, "Expected radius of well %s");
       break;
     case well_option::depths:
+      w.screen_lines.push_back(rc.source_line);
       read_interval(rc, text, w.depth_intervals, w.depth_defined,
                     "Expected first depth for screen interval. %s",
                     "Expected second depth for screen interval. %s");
@@ -155,6 +157,7 @@ void apply_option(run_context& rc, const model& m, well_option option, const cha
       read_value(rc, text, w.diameter, w.diameter_defined, "Expected diameter for well point. %s");
       break;
     case well_option::elevations:
+      w.screen_lines.push_back(rc.source_line);
       read_interval(rc, text, w.elevation_intervals, w.elevation_defined,
                     "Expected first elevation for screen interval. %s",
                     "Expected second elevation for screen interval. %s");
@@ -223,6 +226,7 @@ void read_well(run_context& rc, model& m) {
       continue;
     }
     if (option == OPTION_DEFAULT) {
+      w->location_line = rc.source_line;
       read_location(rc, next, *w);
     } else if (const well_option* action = well_rows.action(option)) {
       apply_option(rc, m, *action, next, *w);

@@ -68,7 +68,96 @@ bool mentions(const std::string& text, const std::string& keyword) {
   return false;
 }
 
+// A number as the reader takes one, or a repeat of one (5*18).
+bool number_like(const std::string& token) {
+  std::string t = token;
+  const std::size_t star = t.find('*');
+  if (star != std::string::npos) {
+    const std::string count = t.substr(0, star);
+    if (count.empty() || count.find_first_not_of("0123456789") != std::string::npos) return false;
+    t = t.substr(star + 1);
+  }
+  if (t.empty()) return false;
+  for (char& c : t) {
+    if (c == 'd' || c == 'D') c = 'e';
+  }
+  char* end = nullptr;
+  std::strtod(t.c_str(), &end);
+  return end != nullptr && *end == '\0' && end != t.c_str();
+}
+
+// The lines of `text` as the line reader classes them, each with its class,
+// the keyword it opens, its first physical line and its text.
+struct classed_line {
+  int cls;
+  int keyword;
+  int line;
+  std::string text;
+};
+
+std::vector<classed_line> class_lines(const std::string& text) {
+  std::vector<classed_line> lines;
+  FILE* f = fmemopen(const_cast<char*>(text.data()), text.size(), "r");
+  if (f == nullptr) return lines;
+  skip_byte_order_mark(f);
+  run_context rc;
+  rc.console = nullptr;
+  for (;;) {
+    const int j = get_line(rc, f);
+    if (j == LT_EOF) break;
+    lines.push_back({j, j == LT_KEYWORD ? rc.next_keyword : -1, rc.source_line, rc.line});
+  }
+  std::fclose(f);
+  return lines;
+}
+
 }  // namespace
+
+std::vector<word_in_list> find_words_in_lists(const std::string& text) {
+  std::vector<word_in_list> found;
+  int period = 0, block = -1, from = 0;
+  for (const classed_line& l : class_lines(text)) {
+    if (l.cls == LT_KEYWORD || l.cls == LT_OPTION) {
+      for (auto it = found.rbegin(); it != found.rend() && it->to == 0; ++it) it->to = l.line;
+      if (l.cls == LT_KEYWORD) {
+        if (l.keyword == KW_END) ++period;
+        block = l.keyword == KW_END ? -1 : l.keyword;
+      }
+      from = l.line;
+      if (l.cls == LT_KEYWORD) continue;
+    }
+    if (block < 0 || block == KW_TITLE || block == KW_COMMENT) continue;
+    std::vector<std::string> tokens;
+    std::string token;
+    const char* pos = l.text.c_str();
+    while (copy_token(token, pos) != LT_EMPTY) {
+      tokens.push_back(token);
+      while (*pos == ',' || *pos == ';') ++pos;
+    }
+    // On a data line one word among numbers (or alone); on an option line
+    // one word with numbers before and after it (0 100 ten 300), since
+    // words (a unit, a direction) stand first or last there.
+    const bool option = l.cls == LT_OPTION;
+    std::size_t words = 0, at = 0;
+    for (std::size_t k = option ? 1 : 0; k < tokens.size(); ++k) {
+      if (number_like(tokens[k])) continue;
+      if (option && (k + 1 == tokens.size() || !number_like(tokens[k - 1]) ||
+                     !number_like(tokens[k + 1]))) {
+        continue;
+      }
+      ++words;
+      at = k;
+    }
+    if (words != 1) continue;
+    // A first word that may be a keyword is a swallowed keyword instead.
+    if (at == 0 && keyword_like(tokens[0]) &&
+        !suggest_name(tokens[0], keyword_table, KEYWORD_COUNT, keyword_synonym_of).empty()) {
+      continue;
+    }
+    found.push_back({l.line, period, tokens[at], from, 0});
+  }
+  return found;
+}
 
 std::vector<swallowed_line> find_swallowed_keywords(const std::string& text) {
   std::vector<swallowed_line> found;
@@ -211,6 +300,32 @@ void add_swallowed_keywords(const run_context& rc, std::vector<check_message>& m
       if (!w.source.empty() && w.source.back() == '\r') w.source.pop_back();
     }
     messages.insert(messages.begin() + static_cast<std::ptrdiff_t>(at), std::move(w));
+  }
+  for (const word_in_list& w : find_words_in_lists(text)) {
+    if (w.period > rc.simulation_period) break;
+    const std::string named = format("line %d", w.line);
+    const auto names = [&](const check_message& msg) {
+      bool found = msg.line == w.line;
+      for (const std::string& note : msg.notes) found = found || note.find(named) != std::string::npos;
+      return found;
+    };
+    // The first error of the list's option; else, when the list was an
+    // option's values (a grid axis cut short), the period's first error.
+    check_message* about = nullptr;
+    check_message* first_error = nullptr;
+    for (check_message& msg : messages) {
+      if (msg.severity != "error" || msg.period != w.period) continue;
+      if (first_error == nullptr) first_error = &msg;
+      if (msg.file == file && msg.stage == "read" && msg.line >= w.from &&
+          (w.to == 0 || msg.line <= w.to)) {
+        about = &msg;
+        break;
+      }
+    }
+    if (about == nullptr && w.from == w.line) about = first_error;
+    if (about != nullptr && !names(*about)) {
+      about->notes.push_back(format("line %d: '%s' is no number", w.line, w.word.c_str()));
+    }
   }
 }
 

@@ -31,11 +31,28 @@ struct swallowed_line {
 // free text).
 std::vector<swallowed_line> find_swallowed_keywords(const std::string& text);
 
+// A line of a list of numbers with one word that is no number: the list
+// ends there, and the block's messages come at the option or at the lines
+// after it.
+struct word_in_list {
+  int line = 0;
+  int period = 0;
+  std::string word;
+  int from = 0;  // the option line the list belongs to (or the block's keyword line)
+  int to = 0;    // the next option or keyword line (0: the end of the file)
+};
+
+// The data lines of `text` (not of a title or comment) whose words are all
+// numbers (a repeat such as 5*18 too) but one.
+std::vector<word_in_list> find_words_in_lists(const std::string& text);
+
 // Adds to `messages` what the swallowed lines of the run's data file call
 // for: a warning at a line no message is about, or the suggestion as a note
 // of the first message at the line when none of them gives it; and to the
 // messages of the reading after such a line in the same block, the block
-// they were read in. Only lines of the periods the run read.
+// they were read in; to the first error of a list's option that does not
+// name the line, where the list has a word: `note: line 19: 'ten' is no
+// number`. Only lines of the periods the run read.
 void add_swallowed_keywords(const run_context& rc, std::vector<check_message>& messages);
 
 }  // namespace dr

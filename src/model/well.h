@@ -25,6 +25,10 @@ struct well {
   int line = 0;
   int number = -1;  // -1: none on the keyword line, numbered at setup
   std::string description;
+  // The lines of the location and of the options that set the screens
+  // (-elevation, -depth, -land_surface_datum), for the check program's notes.
+  int location_line = 0;
+  std::vector<int> screen_lines;
   double x = 0;
   bool x_defined = false;
   double y = 0;

@@ -96,6 +96,22 @@ int complete_and_check_wells(run_context& rc, model& m) {
   return ok;
 }
 
+namespace {
+
+// A note naming the lines of the options that set the well's screens.
+void note_screen_lines(run_context& rc, const well& w) {
+  if (w.screen_lines.empty()) return;
+  std::string lines;
+  for (std::size_t k = 0; k < w.screen_lines.size(); ++k) {
+    lines += format("%s%d", k == 0 ? "" : k + 1 == w.screen_lines.size() ? " and " : ", ",
+                    w.screen_lines[k]);
+  }
+  add_note(rc, format("the screens are set at line%s %s", w.screen_lines.size() == 1 ? "" : "s",
+                      lines.c_str()));
+}
+
+}  // namespace
+
 int setup_well_screens(run_context& rc, model& m) {
   int ok = 1;
   for (well& w : m.wells) {
@@ -113,6 +129,7 @@ int setup_well_screens(run_context& rc, model& m) {
       for (std::size_t l = k + 1; l < iv.size(); ++l) {
         if (iv[k].first > iv[l].second) {
           counted_error(rc, overlap_message(w, iv[k], iv[l]));
+          note_screen_lines(rc, w);
           ok = 0;
         }
       }
@@ -139,6 +156,7 @@ int allocate_wells(run_context& rc, model& m) {
     const bool have_column = nz > 0 && point_to_node(m, w.x, w.y, zc[nz - 1], i, j, k) != 0;
     if (!have_column) {
       counted_error(rc, format("Well location is outside domain for well %d.", w.number));
+      if (w.location_line > 0) add_note(rc, format("the location is at line %d", w.location_line));
       ok = 0;
       continue;
     }
@@ -163,6 +181,7 @@ int allocate_wells(run_context& rc, model& m) {
         counted_error(rc, format("Well screen extends outside domain for well %d.\n"
                                  "\tinterval:\t%g\t%g",
                                  w.number, bottom, top));
+        note_screen_lines(rc, w);
         ok = 0;
         continue;
       }

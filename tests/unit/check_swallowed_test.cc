@@ -73,5 +73,39 @@ TEST(SwallowedKeywords, LinesAsTheReaderCountsThem) {
   EXPECT_EQ(found[0].keyword, "GRID");
 }
 
+// A word among the numbers of a list ends it: found on a data line, and on
+// an option line between two numbers (a unit or a direction stands first or
+// last there); a keyword-like first word is left to the swallowed keywords.
+TEST(WordsInLists, OneWordAmongNumbers) {
+  const std::string deck =
+      "TITLE 3 ten 4\n"                  // 1: free text
+      "GRID\n"                           // 2
+      " -nonuniform y 0 100 ten 300\n"   // 3: between numbers
+      " -nonuniform x 0 ten\n"           // 4: last, as a unit would be
+      " -uniform z 0 10 3\n"             // 5: a direction first
+      "HEAD_IC\n"                        // 6
+      " -water_table\n"                  // 7
+      "  5*18 ten 4*17.5\n"              // 8: in a data line
+      "  ten\n"                          // 9: alone
+      "  MEDAI 3\n"                      // 10: a keyword, not a number
+      "  1 2 x y\n"                      // 11: two words
+      "TIME_CONTROL\n"                   // 12
+      " -time_step 1 day\n"              // 13
+      "END\n";
+  const std::vector<word_in_list> found = find_words_in_lists(deck);
+  struct {
+    int line;
+    const char* word;
+    int from, to;
+  } const expected[] = {{3, "ten", 3, 4}, {8, "ten", 7, 12}, {9, "ten", 7, 12}};
+  ASSERT_EQ(found.size(), std::size(expected));
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    EXPECT_EQ(found[i].line, expected[i].line);
+    EXPECT_EQ(found[i].word, expected[i].word) << expected[i].line;
+    EXPECT_EQ(found[i].from, expected[i].from) << expected[i].line;
+    EXPECT_EQ(found[i].to, expected[i].to) << expected[i].line;
+  }
+}
+
 }  // namespace
 }  // namespace dr
