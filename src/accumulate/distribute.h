@@ -178,9 +178,8 @@ inline bool rows_in_parallel(const property* p, const property* mask, long count
 inline bool fits_range(run_context& rc, const property* p, long count, const char* members,
                        const char* what) {
   if (p == nullptr || p->type != ZONE || p->count_values() == count) return true;
-  error_msg(rc, format("Zone has %ld %s, %s has %d values.", count, members, what,
-                       p->count_values()));
-  rc.input_error++;
+  counted_error(rc, format("Zone has %ld %s, %s has %d values.", count, members, what,
+                           p->count_values()));
   return false;
 }
 

@@ -142,10 +142,9 @@ int setup_head_ic(run_context& rc, model& m) {
       long columns = static_cast<long>(m.nx) * m.ny;
       if (def.head->count_values() != columns) {
         clean = false;
-        error_msg(rc, format("Number of head values for water table, %d, not equal nx * ny, "
+        counted_error(rc, format("Number of head values for water table, %d, not equal nx * ny, "
                              "%ld %s",
                              def.head->count_values(), columns, rc.block_context.c_str()));
-        rc.input_error++;
         continue;
       }
       const std::vector<double>& heads = def.head->values;

@@ -91,9 +91,27 @@ void error_msg(run_context& rc, const std::string& text, int why, bool stop) {
   }
 }
 
+std::size_t next_record(const run_context& rc) { return rc.diagnostics.size(); }
+
+void count_error(run_context& rc, std::size_t record) {
+  if (record < rc.diagnostics.size() &&
+      rc.diagnostics[record].severity == diagnostic::level::error) {
+    rc.diagnostics[record].counted = true;
+  }
+  ++rc.input_error;
+}
+
 void counted_error(run_context& rc, const std::string& text) {
+  const std::size_t message = next_record(rc);
   error_msg(rc, text);
-  rc.input_error++;
+  count_error(rc, message);
+}
+
+void counted_error_with_line(run_context& rc, const std::string& text) {
+  const std::size_t message = next_record(rc);
+  error_msg(rc, text);
+  error_msg(rc, rc.line_raw);
+  count_error(rc, message);
 }
 
 void counted_error_in_context(run_context& rc, text_format message) {

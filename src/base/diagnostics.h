@@ -24,8 +24,19 @@ void error_msg(run_context& rc, const std::string& text, bool stop = false);
 // failed open, lock or write: kept as a note of the record, not printed.
 void error_msg(run_context& rc, const std::string& text, int why, bool stop);
 
-// An input error: reported with error_msg and counted.
+// An input error: reported with error_msg and counted, its record marked
+// counted.
 void counted_error(run_context& rc, const std::string& text);
+// The same, followed by the input line it is about (rc.line_raw) on a line
+// of its own; the message is the one counted.
+void counted_error_with_line(run_context& rc, const std::string& text);
+
+// The index the next record takes (the records kept so far), and the
+// count of one input error whose message is the record at `record` (marked
+// counted, when records are kept): for a message reported another way
+// (with notes added, on the console alone).
+std::size_t next_record(const run_context& rc);
+void count_error(run_context& rc, std::size_t record);
 // The same for a message that ends with "%s", completed with the context
 // of the definition or cell being processed (block_context).
 void counted_error_in_context(run_context& rc, text_format message);

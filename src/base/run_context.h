@@ -41,45 +41,6 @@ struct diagnostic {
   int period = 0;
 };
 
-// The run's count of input errors. Counting an error marks the message just
-// reported (the last record that continues no other, when records are kept
-// and it has not been counted already) as counted.
-class error_count {
- public:
-  explicit error_count(std::vector<diagnostic>& records) : records_(&records) {}
-  error_count(const error_count&) = delete;
-  error_count& operator=(const error_count&) = delete;
-  error_count& operator=(int value) {
-    value_ = value;
-    marked_ = records_->size();
-    return *this;
-  }
-  operator int() const { return value_; }
-  error_count& operator++() {
-    ++value_;
-    mark();
-    return *this;
-  }
-  int operator++(int) {
-    const int before = value_;
-    ++*this;
-    return before;
-  }
-
- private:
-  void mark() {
-    std::size_t i = records_->size();
-    while (i > marked_ && (*records_)[i - 1].continues) --i;
-    if (i > marked_ && (*records_)[i - 1].severity == diagnostic::level::error) {
-      (*records_)[i - 1].counted = true;
-    }
-    marked_ = records_->size();
-  }
-  std::vector<diagnostic>* records_;
-  int value_ = 0;
-  std::size_t marked_ = 0;  // records before this index are settled
-};
-
 // A remark of the run that is no error or warning (kept with the records):
 // what the check program prints as a note of its own, such as the nodes a
 // boundary definition takes from an earlier one.
@@ -148,7 +109,9 @@ struct run_context {
 
   // Driver state.
   int simulation_period = 0;
-  error_count input_error{diagnostics};
+  // The input errors of the period, counted by counted_error and
+  // count_error (which mark their records).
+  int input_error = 0;
   int chemistry_file_errors = 0;  // errors of the chemistry file check
   // Numbers of this period's data-file records that were not finite (a
   // value too large for its conversion to SI units).

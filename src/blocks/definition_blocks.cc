@@ -32,9 +32,7 @@ void read_property_option(run_context& rc, model& m, std::optional<property>& fi
 }
 
 void expected_identifier(run_context& rc, option_list opts, int& option) {
-  error_msg(rc, with_context(rc, "Expected an identifier %s"));
-  error_msg(rc, rc.line_raw);
-  rc.input_error++;
+  counted_error_with_line(rc, with_context(rc, "Expected an identifier %s"));
   option = next_keyword_or_option(rc, opts);
 }
 

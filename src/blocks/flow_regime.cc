@@ -28,8 +28,7 @@ void read_switch_block(run_context& rc, bool& setting, const char* name) {
   for (;;) {
     int j = check_line(rc, false);
     if (j == LT_EOF || j == LT_KEYWORD) break;
-    error_msg(rc, format("Unknown input: %s", rc.line.c_str()));
-    rc.input_error++;
+    counted_error(rc, format("Unknown input: %s", rc.line.c_str()));
   }
   first_period_only(rc, name);
 }
@@ -42,8 +41,7 @@ void read_steady_value(run_context& rc, const char* next, double& setting,
   const char* pos = next;
   if (copy_token(token, pos) == LT_EMPTY) return;
   if (!read_real_token(next, setting)) {
-    error_msg(rc, complete(message, rc.line));
-    rc.input_error++;
+    counted_error(rc, complete(message, rc.line));
   }
 }
 
@@ -53,9 +51,7 @@ constexpr const char* flow_context = "in FLOW, definition 1.\n";
 // The line is not an option: reported, and reading resumes after the next
 // keyword or option line, which is itself not processed.
 void expected_identifier(run_context& rc, option_list opts) {
-  error_msg(rc, format("Expected an identifier %s", rc.block_context.c_str()));
-  error_msg(rc, rc.line_raw);
-  rc.input_error++;
+  counted_error_with_line(rc, format("Expected an identifier %s", rc.block_context.c_str()));
   next_keyword_or_option(rc, opts);
 }
 

@@ -72,9 +72,7 @@ struct target {
 };
 
 void report_with_line(run_context& rc, const std::string& text) {
-  error_msg(rc, text);
-  error_msg(rc, rc.line_raw);
-  rc.input_error++;
+  counted_error_with_line(rc, text);
 }
 
 // The direction word at `pos`: 0, 1 or 2, or -1 (reported and counted)

@@ -51,8 +51,7 @@ int read_number_range(run_context& rc, const char* keyword, int& first, int& las
     }
   }
   if (!ok) {
-    error_msg(rc, format("Reading number range for %s.", keyword));
-    rc.input_error++;
+    counted_error(rc, format("Reading number range for %s.", keyword));
     first = last = -1;
     return 0;
   }

@@ -106,8 +106,7 @@ void read_print_initial(run_context& rc, model& m) {
     if (j == OPTION_EOF || j == OPTION_KEYWORD) break;
     const initial_switch* row = print_initial_rows.action(j);
     if (row == nullptr) {
-      error_msg(rc, "Expected identifier for PRINT_INITIAL.");
-      rc.input_error++;
+      counted_error(rc, "Expected identifier for PRINT_INITIAL.");
       continue;
     }
     const initial_switch& sw = *row;

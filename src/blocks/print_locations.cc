@@ -76,17 +76,13 @@ void read_sample(run_context& rc, const char* text, print_zone_set& set) {
     }
   }
   if (a < 0) {
-    error_msg(rc, "Expected a coordinate direction, x, y, or z.");
-    error_msg(rc, rc.line_raw);
-    rc.input_error++;
+    counted_error_with_line(rc, "Expected a coordinate direction, x, y, or z.");
     return;
   }
   int interval = 0;
   if (!parse_int(pos, interval)) {
-    error_msg(rc, format("Expected frequency of nodes to sample for %c -sample_grid information.",
+    counted_error_with_line(rc, format("Expected frequency of nodes to sample for %c -sample_grid information.",
                          "XYZ"[a]));
-    error_msg(rc, rc.line_raw);
-    rc.input_error++;
     return;
   }
   set.sample[a] = interval;
@@ -156,8 +152,7 @@ void read_print_locations(run_context& rc, model& m) {
         break;
       case location_option::hdf_chemistry:
         ++number;
-        error_msg(rc, "-hdf_chemistry not supported for data block PRINT_LOCATIONS");
-        rc.input_error++;
+        counted_error(rc, "-hdf_chemistry not supported for data block PRINT_LOCATIONS");
         option = next_keyword_or_option(rc, opts);
         break;
       case location_option::none:

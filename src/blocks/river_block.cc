@@ -218,8 +218,7 @@ void read_river_option(run_context& rc, model& m, river& r, point_defaults& d,
   }
   // A point's head (no default has one) may not change with steady flow.
   if (opt.target == field::head && later && m.s.steady_flow) {
-    error_msg(rc, "Head for river can not be changed in STEADY_FLOW calculations.");
-    rc.input_error++;
+    counted_error(rc, "Head for river can not be changed in STEADY_FLOW calculations.");
   }
   const char* pos = rc.next_char;
   if (opt.is_default) {
@@ -286,8 +285,7 @@ void read_river(run_context& rc, model& m) {
     *r = river{};
   } else {
     if (rc.simulation_period > 0 && found < 0) {
-      error_msg(rc, format("River number %d not found for transient data.", number));
-      rc.input_error++;
+      counted_error(rc, format("River number %d not found for transient data.", number));
     }
     m.rivers.emplace_back();
     r = &m.rivers.back();
@@ -309,9 +307,7 @@ void read_river(run_context& rc, model& m) {
     } else {
       // An unknown option (already reported by the option reader). The
       // option line that the recovery stops at is passed over as well.
-      error_msg(rc, format("Expected an identifier %s", rc.block_context.c_str()));
-      error_msg(rc, rc.line_raw);
-      rc.input_error++;
+      counted_error_with_line(rc, format("Expected an identifier %s", rc.block_context.c_str()));
       option = next_keyword_or_option(rc, river_opts);
       if (option >= 0) option = get_option(rc, river_opts, next);
       continue;

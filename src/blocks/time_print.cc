@@ -37,8 +37,7 @@ int parse_time_value(run_context& rc, const char* next, time_value& tv,
       return 1;
     }
   }
-  error_msg(rc, format("Expected %s", description));
-  rc.input_error++;
+  counted_error(rc, format("Expected %s", description));
   return 0;
 }
 
@@ -79,8 +78,7 @@ void read_time_control(run_context& rc, model& m) {
     if (const time_option* opt = time_control_rows.action(j)) {
       parse_time_value(rc, next, m.s.*(opt->setting), opt->description);
     } else {
-      error_msg(rc, "Expected identifier for TIME.");
-      rc.input_error++;
+      counted_error(rc, "Expected identifier for TIME.");
     }
   }
 }
@@ -193,8 +191,7 @@ void read_print_frequency(run_context& rc, model& m) {
     if (j == OPTION_EOF || j == OPTION_KEYWORD) return;
     const print_option* row = print_rows.action(j);
     if (row == nullptr) {
-      error_msg(rc, "Expected identifier for PRINT.");
-      rc.input_error++;
+      counted_error(rc, "Expected identifier for PRINT.");
       continue;
     }
     const print_option& opt = *row;

@@ -74,8 +74,7 @@ void read_unit(run_context& rc, unit& u, const char* next, const char* message) 
   std::string token;
   copy_token(token, next);
   if (token.empty() || !convert_units(rc, token, u.si, u.input_to_si)) {
-    error_msg(rc, message);
-    rc.input_error++;
+    counted_error(rc, message);
     u.defined = false;
     return;
   }
@@ -93,8 +92,7 @@ void read_units(run_context& rc, model& m) {
     if (j == OPTION_EOF || j == OPTION_KEYWORD) break;
     const unit_option* opt = unit_rows.action(j);
     if (opt == nullptr) {
-      error_msg(rc, "Expected identifier for UNITS.");
-      rc.input_error++;
+      counted_error(rc, "Expected identifier for UNITS.");
       continue;
     }
     read_unit(rc, m.units.*(opt->record), next, opt->message);

@@ -94,10 +94,9 @@ void read_interval(run_context& rc, const char* text,
 // A pumping (sign -1) or injection (sign +1) rate.
 void read_rate(run_context& rc, const model& m, const char* text, well& w, double sign) {
   if (rc.simulation_period > 0 && m.s.steady_flow) {
-    error_msg(rc, sign < 0
+    counted_error(rc, sign < 0
                       ? "Pumping rate for well can not be changed in STEADY_FLOW calculations."
                       : "Injection rate for well can not be changed in STEADY_FLOW calculations.");
-    rc.input_error++;
   }
   double v = 0;
   if (!read_double(text, v)) {
@@ -209,8 +208,7 @@ void read_well(run_context& rc, model& m) {
   } else if (found >= 0) {
     w = &m.wells[static_cast<std::size_t>(found)];
   } else {
-    error_msg(rc, format("Well number %d not found for transient data.", number));
-    rc.input_error++;
+    counted_error(rc, format("Well number %d not found for transient data.", number));
   }
 
   // A later period's block for a well is the definition its messages name.

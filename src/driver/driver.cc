@@ -354,8 +354,9 @@ void check_chemistry_files(run_context& rc, const model& m) {
   } else {
     const std::string msg =
         format("Chemistry data file not found, %s.", rc.chemistry_file_name.c_str());
+    const std::size_t message = next_record(rc);
     console_error(rc, msg);
-    rc.input_error++;
+    count_error(rc, message);
     why_transport("the chemistry data file");
     add_note(rc, format("the chemistry data file is the prefix of the command line, '%s', "
                         "with .chem.dat",
@@ -367,8 +368,9 @@ void check_chemistry_files(run_context& rc, const model& m) {
     std::fprintf(rc.console, "\tDatabase file: %s\n", rc.database_file.c_str());
   } else {
     const std::string msg = format("Database file not found, %s.", rc.database_file.c_str());
+    const std::size_t message = next_record(rc);
     console_error(rc, msg);
-    rc.input_error++;
+    count_error(rc, message);
     why_transport("a database");
     add_note(rc, rc.database_file == "kalvo.dat"
                      ? "the database is kalvo.dat unless the command line names another"

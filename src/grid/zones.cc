@@ -68,9 +68,7 @@ int read_zone(run_context& rc, const char* text, zone& z) {
   const char* pos = text;
   for (double& value : v) {
     if (copy_token(token, pos) != LT_DIGIT || !parse_double(token, value)) {
-      error_msg(rc, "Expected a coordinate value in zone definition.");
-      error_msg(rc, rc.line_raw);
-      rc.input_error++;
+      counted_error_with_line(rc, "Expected a coordinate value in zone definition.");
       return 0;
     }
   }

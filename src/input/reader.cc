@@ -250,6 +250,7 @@ int read_option(run_context& rc, option_list opts, const char*& next) {
     if (!find_option(word.substr(1), opts, n, false)) {
       record(rc, line_record::kind::unknown_option);
       echo_line(rc);
+      const std::size_t message = next_record(rc);
       error_msg(rc, "Unknown option.", false);
       if (rc.keep_diagnostics) {
         const std::string name = suggest_name(word.substr(1), opts.names, opts.count, opts.synonym_of);
@@ -259,7 +260,7 @@ int read_option(run_context& rc, option_list opts, const char*& next) {
         }
       }
       error_msg(rc, rc.line_raw, false);
-      rc.input_error++;
+      count_error(rc, message);
       next = rc.line.c_str();
       return OPTION_ERROR;
     }
@@ -296,9 +297,7 @@ int next_keyword_or_option(run_context& rc, option_list opts) {
     const char* next = nullptr;
     int j = get_option(rc, opts, next);
     if (j == OPTION_EOF || j == OPTION_KEYWORD || j >= 0) return j;
-    error_msg(rc, "Expected a keyword or option.", false);
-    error_msg(rc, rc.line_raw, false);
-    rc.input_error++;
+    counted_error_with_line(rc, "Expected a keyword or option.");
   }
 }
 

@@ -77,10 +77,9 @@ int convert_units(run_context& rc, const std::string& text, const std::string& s
     result += "/" + denominator;
   }
   if (result == si) return 1;
-  error_msg(rc, format("Input units, %s, can not be converted to SI units, %s.\n"
+  counted_error(rc, format("Input units, %s, can not be converted to SI units, %s.\n"
                        "       Conversion produced, %s.",
                        text.c_str(), si.c_str(), result.c_str()));
-  rc.input_error++;
   return 0;
 }
 

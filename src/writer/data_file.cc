@@ -84,11 +84,10 @@ void refuse_period(run_context& rc, long start) {
       std::fseek(rc.data_file, start, SEEK_SET);
     }
   }
-  error_msg(rc, format("Values too large for their units would write numbers that are not "
-                       "finite into the data file (count %ld); the records of this simulation "
-                       "period are not written.",
-                       rc.nonfinite_values));
-  ++rc.input_error;
+  counted_error(rc, format("Values too large for their units would write numbers that are not "
+                           "finite into the data file (count %ld); the records of this "
+                           "simulation period are not written.",
+                           rc.nonfinite_values));
   error_msg(rc, "Stopping because of input errors.", true);
 }
 

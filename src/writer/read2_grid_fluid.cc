@@ -55,10 +55,9 @@ int write_grid_records(run_context& rc, const model& m) {
       if (g.count_coord >= 2) {
         write_value_list(rc, g.coord.data(), factor, g.count_coord);
       } else {
-        error_msg(rc, format("Expected two coordinate values and the number of nodes for "
+        counted_error(rc, format("Expected two coordinate values and the number of nodes for "
                              "%c grid information.",
                              l));
-        rc.input_error++;
       }
     }
   }

@@ -153,31 +153,35 @@ TEST(Records, LocationCountAndContinuation) {
   EXPECT_EQ(d.rc.input_error, 2);
 }
 
-TEST(Records, CountMarksOnlyTheMessageJustReported) {
+TEST(Records, EachCountedErrorMarksItsOwnMessage) {
   test::deck d("");
   d.rc.keep_diagnostics = true;
   d.rc.transport_file_name = "t.trans.dat";
+  d.rc.line_raw = "  -bad line";
   error_msg(d.rc, "uncounted");
+  // A count names its message; a warning is never marked counted.
+  const std::size_t warning = next_record(d.rc);
   warning_msg(d.rc, "a warning");
-  d.rc.input_error++;  // the last record is a warning: nothing is marked
-  d.rc.input_error++;  // no record since the last count: nothing is marked
-  error_msg(d.rc, "counted");
-  d.rc.input_error++;
-  d.rc.input_error++;  // counted again without a new message: no change
+  count_error(d.rc, warning);
+  counted_error(d.rc, "counted");
+  counted_error_with_line(d.rc, "counted with its line");
+  // A message reported another way, counted after a later record.
+  const std::size_t earlier = next_record(d.rc);
+  error_msg(d.rc, "reported with notes");
+  error_msg(d.rc, d.rc.line_raw);
+  count_error(d.rc, earlier);
   {
     const located_at at(d.rc, 7);
-    error_msg(d.rc, "at a definition");
+    counted_error(d.rc, "at a definition");
   }
-  error_msg(d.rc, "after it");
   const std::vector<diagnostic>& r = d.rc.diagnostics;
-  ASSERT_EQ(r.size(), 5u);
-  EXPECT_FALSE(r[0].counted);
-  EXPECT_FALSE(r[1].counted);
-  EXPECT_TRUE(r[2].counted);
-  EXPECT_FALSE(r[3].counted);
-  EXPECT_EQ(r[3].line, 7);
-  EXPECT_EQ(r[4].line, 0);  // not reading: the data file, no line
-  EXPECT_EQ(d.rc.input_error, 4);
+  ASSERT_EQ(r.size(), 8u);
+  const bool counted[] = {false, false, true, true, false, true, false, true};
+  for (std::size_t i = 0; i < r.size(); ++i) EXPECT_EQ(r[i].counted, counted[i]) << i;
+  EXPECT_TRUE(r[4].continues);
+  EXPECT_EQ(r[4].message, "  -bad line");
+  EXPECT_EQ(r[7].line, 7);
+  EXPECT_EQ(d.rc.input_error, 5);
 }
 
 TEST(Records, NoneWithoutKeepDiagnostics) {
