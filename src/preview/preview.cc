@@ -10,16 +10,20 @@
 #include "base/output_file.h"
 #include "driver/driver.h"
 #include "driver/info_options.h"
+#include "preview/data_file_model.h"
 #include "preview/vtk_writer.h"
 
 namespace dr {
 
 namespace {
 
-constexpr const char* usage_line = "Usage: diruderero-preview [--ascii] prefix [database_file]\n";
+constexpr const char* usage_line =
+    "Usage: diruderero-preview [--ascii] prefix [database_file]\n"
+    "       diruderero-preview [--ascii] --data-file data_file [out_prefix]\n";
 
 constexpr const char* help_text =
     "Usage: diruderero-preview [--ascii] prefix [database_file]\n"
+    "       diruderero-preview [--ascii] --data-file data_file [out_prefix]\n"
     "       diruderero-preview --help | --version\n"
     "\n"
     "Reads, accumulates and checks the flow and transport data file\n"
@@ -33,10 +37,18 @@ constexpr const char* help_text =
     "prefix.rivers.pvd, prefix.wells.pvd and prefix.well_nodes.pvd, which\n"
     "give each period's file the period's end time.\n"
     "\n"
+    "With --data-file, the same files are made from a data file (Kalvo.tmp)\n"
+    "alone, named after out_prefix (default: the prefix the file names), in\n"
+    "the file's units: metres, m/s, heads from its pressures; what a data file\n"
+    "does not hold (river piece shapes, the conductivities of inactive\n"
+    "elements) is left out.\n"
+    "\n"
     "Arguments:\n"
     "  prefix          names the files of the run, as for diruderero\n"
     "  database_file   thermodynamic database that must exist unless the\n"
     "                  model is FLOW_ONLY (default kalvo.dat)\n"
+    "  data_file       a data file the program wrote\n"
+    "  out_prefix      names the preview files of --data-file\n"
     "  --ascii         write the data arrays as text, for reading by eye,\n"
     "                  instead of compressed binary\n"
     "  --help          print this help and exit\n"
@@ -168,6 +180,10 @@ int run_preview(int argc, char** argv, FILE* console, FILE* out) {
     } else {
       args.push_back(argv[i]);
     }
+  }
+  if (args.size() >= 2 && std::strcmp(args[1], "--data-file") == 0) {
+    return run_data_file_preview(static_cast<int>(args.size()) - 1, args.data() + 1,
+                                 periods.ascii, console);
   }
   args.push_back(nullptr);
   run_options options;
