@@ -142,7 +142,6 @@ struct run_context {
   // adds the notes the reader can give (a suggestion, the block the line
   // was read in).
   void (*annotate)(run_context&, diagnostic&) = nullptr;
-  std::string error_string;
   std::string block_context;
   bool echo_input = true;
 
@@ -155,7 +154,6 @@ struct run_context {
   int source_line = 0;
   std::string line_raw;
   std::string line;
-  std::size_t max_line = 100;
   int next_keyword = 0;
   // Where the values of the last option or data line read by get_option
   // start (inside `line`); also after next_keyword_or_option and the

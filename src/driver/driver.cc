@@ -159,9 +159,8 @@ class stage_clock {
 }  // namespace
 
 void initialize(run_context& rc, model& m) {
-  rc.max_line = 100;
-  rc.line_raw.reserve(rc.max_line);
-  rc.line.reserve(rc.max_line);
+  rc.line_raw.reserve(100);
+  rc.line.reserve(100);
   initialize_model(m);
 }
 

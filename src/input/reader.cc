@@ -144,11 +144,6 @@ int get_logical_line(run_context& rc, FILE* f) {
       break;
     }
     if (c == ';') break;
-    if (rc.line_raw.size() + 20 >= rc.max_line) {
-      rc.max_line *= 2;
-      rc.line_raw.reserve(rc.max_line);
-      rc.line.reserve(rc.max_line);
-    }
     rc.line_raw.push_back(static_cast<char>(c));
   }
   rc.source_line_end = line_end ? rc.source_lines : rc.source_lines + 1;

@@ -112,7 +112,6 @@ TEST(GetLine, LongLines) {
   EXPECT_EQ(d.rc.line, longline);
   EXPECT_EQ(get_line(d.rc, d.input_file), LT_OPTION);
   EXPECT_EQ(d.rc.line.size(), 12001u);
-  EXPECT_GE(d.rc.max_line, 12001u + 20u);
 }
 
 const char* const unit_like[] = {"time", "horizontal", "horizontal_grid", "head"};
