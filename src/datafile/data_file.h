@@ -69,7 +69,7 @@ struct unfilled_allocator : std::allocator<T> {
     if (n * sizeof(T) < huge_bytes) {
       std::allocator<T>::deallocate(p, n);
     } else {
-      ::operator delete(p, n * sizeof(T), std::align_val_t{huge_page});
+      ::operator delete(p, std::align_val_t{huge_page});
     }
   }
   template <class U>
