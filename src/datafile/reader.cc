@@ -181,7 +181,19 @@ class reader {
   }
   // The number of values the runs of one line stand for.
   std::size_t values_on(std::size_t line) const {
-    fields f(lines_.line(line));
+    const std::string_view l = lines_.line(line);
+    if (l.find('*') == std::string_view::npos) {
+      // No repeat: the values are the fields, counted where they begin.
+      std::size_t total = 0;
+      bool in_field = false;
+      for (const char c : l) {
+        const bool blank = is_blank(c);
+        total += !blank && !in_field;
+        in_field = !blank;
+      }
+      return total;
+    }
+    fields f(l);
     std::size_t total = 0;
     for (std::string_view t = f.next(); !t.empty(); t = f.next()) {
       std::size_t n = 1;
@@ -195,10 +207,12 @@ class reader {
   }
   template <class T>
   void read_runs(std::size_t line, T* to) const {
-    fields f(lines_.line(line));
+    const std::string_view l = lines_.line(line);
+    const bool repeats = l.find('*') != std::string_view::npos;
+    fields f(l);
     for (std::string_view t = f.next(); !t.empty(); t = f.next()) {
       std::size_t n = 1;
-      const std::size_t star = t.find('*');
+      const std::size_t star = repeats ? t.find('*') : std::string_view::npos;
       if (star != std::string_view::npos) {
         to_number(t.substr(0, star), n);
         t.remove_prefix(star + 1);

@@ -3,12 +3,18 @@
 // value that does not convert.
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "datafile/data_file.h"
+#include "datafile/text.h"
 
 namespace {
 
@@ -228,3 +234,49 @@ TEST(DataFileReader, MalformedRecords) {
 }
 
 }  // namespace
+
+// The reader's own conversion of the numbers it can convert exactly, and
+// std::from_chars (for everything else): the same double, bit for bit, on
+// the forms the writer prints, the forms near the limits of the exact
+// path, and texts that are not numbers at all.
+TEST(DataFileNumbers, SameDoubleAsFromChars) {
+  std::vector<std::string> texts = {
+      "0", "-0", "0.0000000e+00", "-0.0000000e+00", "1", "1.", ".5", "-.5", "5e3", "5E-3",
+      "1.2345678e-11", "2.714522e-12", "9.80665", "1e22", "1e23", "1e-22", "1e-23",
+      "9007199254740991", "9007199254740992", "9007199254740993", "90071992547409915",
+      "123456789012345678901234567890", "0.1", "0.3", "3.0000000000000004", "1e-400",
+      "1e400", "4.9e-324", "1.7976931348623157e308", "00012.5000", "1e+05", "1e-05",
+      "+1", "1e", "1e+", "--1", ".", "-", "e5", "1.2.3", "0x10", "inf", "nan", "1,5", "1 "};
+  // Random values as the writer's %e and %g formats print them.
+  std::uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return state;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    const double mantissa = static_cast<double>(next() >> 11) / 9007199254740992.0;
+    const int exponent = static_cast<int>(next() % 60) - 30;
+    const double v = (next() & 1 ? -1 : 1) * mantissa * std::pow(10.0, exponent);
+    char b[64];
+    static const char* const formats[] = {"%.7e", "%e", "%g", "%.15g", "%.17g", "%11g"};
+    std::snprintf(b, sizeof b, formats[i % 6], v);
+    std::string t = b;
+    t.erase(0, t.find_first_not_of(' '));
+    texts.push_back(t);
+  }
+  int exact = 0;
+  for (const std::string& t : texts) {
+    double mine = -1, theirs = -1;
+    const bool a = dr::datafile::to_number(t, mine);
+    const auto r = std::from_chars(t.data(), t.data() + t.size(), theirs);
+    const bool b = r.ec == std::errc() && r.ptr == t.data() + t.size();
+    ASSERT_EQ(a, b) << t;
+    if (a) {
+      ASSERT_EQ(std::memcmp(&mine, &theirs, sizeof mine), 0) << t << ": " << mine << " " << theirs;
+    }
+    double fast = 0;
+    if (dr::datafile::exact_decimal(t.data(), t.data() + t.size(), fast)) ++exact;
+  }
+  // Most of the writer's numbers take the exact path.
+  EXPECT_GT(exact, 10000);
+}
