@@ -25,7 +25,7 @@ set(layers
   "driver"            # the stage loop, main, informational options
   "report"            # run summaries, messages, boundary kinds; the model
                       # report's page and program
-  "preview checker editors diff lsp"  # the front ends: the model preview,
+  "preview check_program editors diff lsp"  # the front ends: the model preview,
                                       # the check program, the editor files,
                                       # the model diff, the language server
 )

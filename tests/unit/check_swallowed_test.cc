@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "checker/swallowed.h"
+#include "check_program/swallowed.h"
 #include "input/reader.h"
 
 namespace dr {

@@ -1,4 +1,4 @@
-#include "checker/swallowed.h"
+#include "check_program/swallowed.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,5 +1,5 @@
 #include <cstdio>
 
-#include "checker/checker.h"
+#include "check_program/checker.h"
 
 int main(int argc, char** argv) { return dr::run_check(argc, argv, stdout, stderr); }

@@ -1,5 +1,5 @@
-#include "checker/checker.h"
-#include "checker/swallowed.h"
+#include "check_program/checker.h"
+#include "check_program/swallowed.h"
 
 #include <cerrno>
 #include <cstring>
