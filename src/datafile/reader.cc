@@ -141,7 +141,7 @@ class reader {
 
   // A run-length array of `count` values ("n*value" or "value"), which
   // begins on a line of its own and ends at the end of a line. The values
-  // on each line are counted first and then read, both by a few threads.
+  // on each line are counted first and then read by a few threads.
   template <class T>
   datafile::values<T> runs(std::size_t count) {
     datafile::values<T> out;
@@ -152,12 +152,13 @@ class reader {
     }
     const std::size_t first = at_;
     const std::size_t end = list_end();
-    // The values of each line, then where each line's values begin.
+    // The values of each line (counted by the line index, runs here), then
+    // where each line's values begin.
     std::vector<std::size_t> at(end - first);
-    run_parts(&team_, at.size(), part_count(at.size(), min_part_lines),
-              [&](unsigned, std::size_t b, std::size_t e) {
-                for (std::size_t i = b; i < e; ++i) at[i] = values_on(first + i);
-              });
+    for (std::size_t i = 0; i < at.size(); ++i) {
+      const std::uint32_t n = lines_.values_on(first + i);
+      at[i] = n != line_index::recount ? n : values_on(first + i);
+    }
     std::size_t total = 0, lines = 0;
     for (; lines < at.size() && total < count; ++lines) {
       const std::size_t n = at[lines];
@@ -181,19 +182,7 @@ class reader {
   }
   // The number of values the runs of one line stand for.
   std::size_t values_on(std::size_t line) const {
-    const std::string_view l = lines_.line(line);
-    if (l.find('*') == std::string_view::npos) {
-      // No repeat: the values are the fields, counted where they begin.
-      std::size_t total = 0;
-      bool in_field = false;
-      for (const char c : l) {
-        const bool blank = is_blank(c);
-        total += !blank && !in_field;
-        in_field = !blank;
-      }
-      return total;
-    }
-    fields f(l);
+    fields f(lines_.line(line));
     std::size_t total = 0;
     for (std::string_view t = f.next(); !t.empty(); t = f.next()) {
       std::size_t n = 1;

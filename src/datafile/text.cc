@@ -47,19 +47,37 @@ line_index::line_index(std::string_view text) : text_(text) {
   // The end of the last line: a text that does not end with a newline has
   // one more line.
   if (starts_.back() != n) starts_.push_back(n);
-  // The lines that end lists, by a few threads: a value line's first
-  // character is never C, c or E, so most lines are passed at a glance.
+  // The lines that end lists and the values on the others, by a few
+  // threads: a value line's first character is never C, c or E, so most
+  // lines are passed at a glance.
   const std::size_t lines = count();
+  values_.resize(lines);
   const unsigned line_parts = part_count(lines, std::size_t{1} << 16);
   std::vector<std::vector<std::size_t>> ends(line_parts);
   run_parts(lines, line_parts, [&](unsigned p, std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
+      values_[i] = 0;
       const std::size_t b = starts_[i];
       if (b == starts_[i + 1]) continue;  // the empty last line of no text
       const char c = text[b];
       if (c == 'C' || c == 'c' || ((c == 'E' || is_blank(c)) && is_end(line(i)))) {
         ends[p].push_back(i);
+        continue;
       }
+      const std::string_view l = line(i);
+      if (l.find('*') != std::string_view::npos) {
+        values_[i] = recount;  // runs: counted by the reader, which names a bad one
+        continue;
+      }
+      // No repeat: the values are the fields, counted where they begin.
+      std::uint32_t total = 0;
+      bool in_field = false;
+      for (const char ch : l) {
+        const bool blank = is_blank(ch);
+        total += !blank && !in_field;
+        in_field = !blank;
+      }
+      values_[i] = total;
     }
   });
   for (const auto& e : ends) breaks_.insert(breaks_.end(), e.begin(), e.end());

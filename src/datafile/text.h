@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +41,11 @@ class line_index {
   // The first comment or END line at or after line `from`; count() when
   // there is none.
   std::size_t next_break(std::size_t from) const;
+  // The number of values the fields of value line i stand for, a field
+  // n*value standing for n; `recount` where the index leaves it to the
+  // caller (a repeat count that is not a count, or a very large one).
+  static constexpr std::uint32_t recount = 0xffffffffu;
+  std::uint32_t values_on(std::size_t i) const { return values_[i]; }
   std::string_view line(std::size_t i) const {
     const std::size_t b = starts_[i];
     std::size_t e = starts_[i + 1];
@@ -51,6 +57,7 @@ class line_index {
   std::string_view text_;
   std::vector<std::size_t> starts_;
   std::vector<std::size_t> breaks_;  // ascending
+  std::vector<std::uint32_t> values_;  // one a line
 };
 
 // The blank-separated fields of a line, one after the other.
