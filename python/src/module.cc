@@ -622,12 +622,12 @@ void run_captured(const std::string& prefix, const std::optional<std::string>& d
       PyErr_SetFromErrnoWithFilename(PyExc_OSError, directory->c_str());
       throw py::error_already_set();
     }
-    rc.directory = dir.fd;
-    rc.directory_path = *directory;
+    rc.files.directory = dir.fd;
+    rc.files.directory_path = *directory;
   }
   memory_console console;
   command_line cl(prefix, database);
-  rc.keep_diagnostics = true;
+  rc.records.keep_diagnostics = true;
   int status = 1;
   {
     py::gil_scoped_release without_python;
@@ -636,7 +636,7 @@ void run_captured(const std::string& prefix, const std::optional<std::string>& d
   }
   out["status"] = status;
   out["console"] = text(console.text());
-  out["diagnostics"] = diagnostics_list(rc.diagnostics);
+  out["diagnostics"] = diagnostics_list(rc.records.diagnostics);
 }
 
 py::dict load(const std::string& prefix, const std::optional<std::string>& database,

@@ -108,7 +108,7 @@ void note_takeovers(run_context& rc, model& m, const std::vector<typed_definitio
   // The masks are evaluated again quietly: a failing one was reported by
   // the setup.
   run_context quiet;
-  quiet.console = nullptr;
+  quiet.files.console = nullptr;
   for (std::size_t t = 0; t < typed.size(); ++t) {
     const bc& b = m.bcs[typed[t].index];
     const int later = static_cast<int>(t);
@@ -151,14 +151,14 @@ void note_takeovers(run_context& rc, model& m, const std::vector<typed_definitio
     const bc& e = m.bcs[earlier.index];
     const bc& l = m.bcs[later.index];
     remark r;
-    r.after = rc.diagnostics.size();
+    r.after = rc.records.diagnostics.size();
     r.period = rc.simulation_period;
     r.file = rc.transport_file_name;
     r.line = l.line;
     r.text = format("%s definition %d takes %ld node%s of %s definition %d (line %d)",
                     block_of(l.bc_type), later.number, nodes, nodes == 1 ? "" : "s",
                     block_of(e.bc_type), earlier.number, e.line);
-    rc.remarks.push_back(std::move(r));
+    rc.records.remarks.push_back(std::move(r));
   }
 }
 
@@ -256,7 +256,7 @@ void apply_bc(run_context& rc, model& m, bc& b, std::vector<typed_definition>* t
 int setup_bc(run_context& rc, model& m) {
   m.count_specified = m.count_flux = m.count_leaky = 0;
   // The nodes taken from earlier definitions, for the check program.
-  const bool takeovers = rc.keep_diagnostics && rc.simulation_period == 0;
+  const bool takeovers = rc.records.keep_diagnostics && rc.simulation_period == 0;
   std::vector<typed_definition> typed;
   for (bc& b : m.bcs) apply_bc(rc, m, b, takeovers ? &typed : nullptr);
   if (takeovers) note_takeovers(rc, m, typed);

@@ -32,38 +32,38 @@ std::string format(const char* fmt, ...) {
 namespace {
 
 void keep(run_context& rc, diagnostic::level severity, const std::string& text) {
-  if (!rc.keep_diagnostics) return;
+  if (!rc.records.keep_diagnostics) return;
   diagnostic d;
   d.severity = severity;
   d.message = text;
-  d.stage = rc.stage;
+  d.stage = rc.records.stage;
   d.period = rc.simulation_period;
   // The echo of the input line a message is about continues that message.
-  d.continues = &text == &rc.line_raw && !rc.diagnostics.empty();
-  const bool reading = std::strcmp(rc.stage, "read") == 0;
-  if (rc.message_line > 0) {
+  d.continues = &text == &rc.reader.line_raw && !rc.records.diagnostics.empty();
+  const bool reading = std::strcmp(rc.records.stage, "read") == 0;
+  if (rc.records.message_line > 0) {
     d.file = rc.transport_file_name;
-    d.line = rc.message_line;
-  } else if (reading && !rc.source_file.empty() && rc.message_line != located_at::no_line) {
-    d.file = rc.source_file;
-    d.line = rc.source_line;
+    d.line = rc.records.message_line;
+  } else if (reading && !rc.reader.source_file.empty() && rc.records.message_line != located_at::no_line) {
+    d.file = rc.reader.source_file;
+    d.line = rc.reader.source_line;
   } else {
     d.file = rc.transport_file_name;
   }
-  if (reading && !d.continues && rc.message_line == 0 && rc.annotate != nullptr &&
+  if (reading && !d.continues && rc.records.message_line == 0 && rc.records.annotate != nullptr &&
       d.file == rc.transport_file_name) {
-    rc.annotate(rc, d);
+    rc.records.annotate(rc, d);
   }
-  rc.diagnostics.push_back(std::move(d));
+  rc.records.diagnostics.push_back(std::move(d));
 }
 
 void write_both(run_context& rc, const char* label, const std::string& text) {
-  if (rc.console != nullptr) {
-    std::fprintf(rc.console, "%s: %s\n", label, text.c_str());
-    std::fflush(rc.console);
+  if (rc.files.console != nullptr) {
+    std::fprintf(rc.files.console, "%s: %s\n", label, text.c_str());
+    std::fflush(rc.files.console);
   }
-  if (rc.echo_file != nullptr) {
-    std::fprintf(rc.echo_file, "%s: %s\n", label, text.c_str());
+  if (rc.files.echo_file != nullptr) {
+    std::fprintf(rc.files.echo_file, "%s: %s\n", label, text.c_str());
   }
 }
 
@@ -79,24 +79,24 @@ void error_msg(run_context& rc, const std::string& text, int why, bool stop) {
   write_both(rc, "ERROR", text);
   if (stop) {
     add_note(rc, "the run stops here");
-    if (rc.console != nullptr) {
-      std::fputs("Stopping.\n", rc.console);
-      std::fflush(rc.console);
+    if (rc.files.console != nullptr) {
+      std::fputs("Stopping.\n", rc.files.console);
+      std::fflush(rc.files.console);
     }
-    if (rc.echo_file != nullptr) {
-      std::fputs("Stopping.\n", rc.echo_file);
-      std::fflush(rc.echo_file);
+    if (rc.files.echo_file != nullptr) {
+      std::fputs("Stopping.\n", rc.files.echo_file);
+      std::fflush(rc.files.echo_file);
     }
     throw stop_run();
   }
 }
 
-std::size_t next_record(const run_context& rc) { return rc.diagnostics.size(); }
+std::size_t next_record(const run_context& rc) { return rc.records.diagnostics.size(); }
 
 void count_error(run_context& rc, std::size_t record) {
-  if (record < rc.diagnostics.size() &&
-      rc.diagnostics[record].severity == diagnostic::level::error) {
-    rc.diagnostics[record].counted = true;
+  if (record < rc.records.diagnostics.size() &&
+      rc.records.diagnostics[record].severity == diagnostic::level::error) {
+    rc.records.diagnostics[record].counted = true;
   }
   ++rc.input_error;
 }
@@ -110,7 +110,7 @@ void counted_error(run_context& rc, const std::string& text) {
 void counted_error_with_line(run_context& rc, const std::string& text) {
   const std::size_t message = next_record(rc);
   error_msg(rc, text);
-  error_msg(rc, rc.line_raw);
+  error_msg(rc, rc.reader.line_raw);
   count_error(rc, message);
 }
 
@@ -128,8 +128,8 @@ void record_diagnostic(run_context& rc, diagnostic::level severity, const std::s
 }
 
 void add_note(run_context& rc, std::string note) {
-  if (!rc.keep_diagnostics) return;
-  for (auto it = rc.diagnostics.rbegin(); it != rc.diagnostics.rend(); ++it) {
+  if (!rc.records.keep_diagnostics) return;
+  for (auto it = rc.records.diagnostics.rbegin(); it != rc.records.diagnostics.rend(); ++it) {
     if (!it->continues) {
       it->notes.push_back(std::move(note));
       return;
@@ -144,8 +144,8 @@ void malloc_error(run_context& rc) {
 }
 
 void echo_line(run_context& rc) {
-  if (rc.echo_input && rc.echo_file != nullptr) {
-    std::fprintf(rc.echo_file, "\t%s\n", rc.line_raw.c_str());
+  if (rc.echo_input && rc.files.echo_file != nullptr) {
+    std::fprintf(rc.files.echo_file, "\t%s\n", rc.reader.line_raw.c_str());
   }
 }
 

@@ -27,7 +27,7 @@ void error_msg(run_context& rc, const std::string& text, int why, bool stop);
 // An input error: reported with error_msg and counted, its record marked
 // counted.
 void counted_error(run_context& rc, const std::string& text);
-// The same, followed by the input line it is about (rc.line_raw) on a line
+// The same, followed by the input line it is about (rc.reader.line_raw) on a line
 // of its own; the message is the one counted.
 void counted_error_with_line(run_context& rc, const std::string& text);
 
@@ -60,12 +60,12 @@ void add_note(run_context& rc, std::string note);
 class located_at {
  public:
   static constexpr int no_line = -1;
-  located_at(run_context& rc, int line) : rc_(rc), saved_(rc.message_line) {
-    rc.message_line = line;
+  located_at(run_context& rc, int line) : rc_(rc), saved_(rc.records.message_line) {
+    rc.records.message_line = line;
   }
   located_at(const located_at&) = delete;
   located_at& operator=(const located_at&) = delete;
-  ~located_at() { rc_.message_line = saved_; }
+  ~located_at() { rc_.records.message_line = saved_; }
 
  private:
   run_context& rc_;

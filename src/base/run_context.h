@@ -70,7 +70,10 @@ struct line_record {
   const char* option_name = nullptr;
 };
 
-struct run_context {
+struct run_context;
+
+// The run's files and streams.
+struct run_files {
   // The directory of the run: every file name of the run (the data file,
   // the files it names, the outputs and the lock) is taken relative to it.
   // AT_FDCWD is the working directory; a host that runs decks of several
@@ -79,6 +82,9 @@ struct run_context {
   // was.
   int directory = AT_FDCWD;
   std::string directory_path;
+  // Files the host holds in memory (an editor's unsaved buffers), by name:
+  // the run reads such a name's text instead of the file in `directory`.
+  const std::map<std::string, std::string>* held_files = nullptr;
 
   // Streams. The console is the standard error stream unless a test gives
   // another one.
@@ -86,8 +92,8 @@ struct run_context {
   FILE* input_file = nullptr;
   FILE* echo_file = nullptr;
   FILE* data_file = nullptr;
-  // The files behind the echo and data streams: written under temporary
-  // names, every write checked, put in place when the run ends.
+  // The files behind the echo and data streams: written aside, every write
+  // checked, put in place when the run ends.
   output_file echo_output;
   output_file data_output;
   // A write, flush or close of an output failed: the data file is not put
@@ -98,14 +104,63 @@ struct run_context {
   std::vector<file_id> inputs;
   // Only one run writes the outputs of a directory at a time.
   directory_lock output_lock;
-  // The threads of the run's long passes (the data file's arrays).
-  worker_team workers;
+};
 
-  // Diagnostics. Every error and warning is also kept in `diagnostics`
-  // when `keep_diagnostics` is set (the check program, the Python module).
+// The records of the run's messages, and where they come from.
+struct run_records {
+  // Every error and warning is also kept in `diagnostics` when
+  // `keep_diagnostics` is set (the check program, the Python module).
   bool keep_diagnostics = false;
   std::vector<diagnostic> diagnostics;
   std::vector<remark> remarks;
+  // The stage the run is in.
+  const char* stage = "start";
+  // While the input is read, the records name the line reader's file and
+  // line; a message raised after the next line was read, or after reading
+  // (accumulation, checks), names the line of the definition it is about
+  // in `message_line` (a line of the data file; 0: none; -1: the data file
+  // as a whole, no line).
+  int message_line = 0;
+  // Called for each record of a line being read, when records are kept: it
+  // adds the notes the reader can give (a suggestion, the block the line
+  // was read in).
+  void (*annotate)(run_context&, diagnostic&) = nullptr;
+};
+
+// The line reader's state.
+struct reader_state {
+  // `source_file` names the file get_line reads (the data file, or the
+  // property or head file being read), `source_lines` counts its physical
+  // lines read so far and `source_line` is the 1-based physical line where
+  // the last logical line began; `source_line_end` where it ended.
+  std::string source_file;
+  int source_lines = 0;
+  int source_line = 0;
+  int source_line_end = 0;
+  std::string line_raw;
+  std::string line;
+  int next_keyword = 0;
+  // Where the values of the last option or data line read by get_option
+  // start (inside `line`); also after next_keyword_or_option and the
+  // property readers, which read the next option line themselves.
+  const char* next_char = nullptr;
+  int last_line_type = 0;
+  // The keyword line of the block being read and the block's keyword, and
+  // a line of that block that looked like a misspelt keyword (0: none).
+  int block_line = 0;
+  int block_keyword = -1;
+  int failed_keyword_line = 0;
+  // Called for each logical line the line reader reads, when set, with the
+  // reader's state as it is (file, block, period).
+  std::function<void(const run_context&, const line_record&)> record_line;
+};
+
+struct run_context {
+  run_files files;
+  run_records records;
+  reader_state reader;
+  // The threads of the run's long passes (the data file's arrays).
+  worker_team workers;
 
   // Driver state.
   int simulation_period = 0;
@@ -125,50 +180,10 @@ struct run_context {
   std::string transport_file_name;
   std::string chemistry_file_name;
 
-  // The stage the run is in, for the records.
-  const char* stage = "start";
-  // Where the records are from. While the input is read, the line reader's
-  // file and line; a message raised after the next line was read, or after
-  // reading (accumulation, checks), names the line of the definition it is
-  // about in `message_line` (a line of the data file; 0: none; -1: the
-  // data file as a whole, no line).
-  int message_line = 0;
-  // The keyword line of the block being read and the block's keyword, and
-  // a line of that block that looked like a misspelt keyword (0: none).
-  int block_line = 0;
-  int block_keyword = -1;
-  int failed_keyword_line = 0;
-  // Called for each record of a line being read, when records are kept: it
-  // adds the notes the reader can give (a suggestion, the block the line
-  // was read in).
-  void (*annotate)(run_context&, diagnostic&) = nullptr;
+  // The context of the definition or cell being processed, completing the
+  // messages that end with it.
   std::string block_context;
   bool echo_input = true;
-
-  // Line reader. `source_file` names the file get_line reads (the data
-  // file, or the property or head file being read), `source_lines` counts
-  // its physical lines read so far and `source_line` is the 1-based
-  // physical line where the last logical line began.
-  std::string source_file;
-  int source_lines = 0;
-  int source_line = 0;
-  std::string line_raw;
-  std::string line;
-  int next_keyword = 0;
-  // Where the values of the last option or data line read by get_option
-  // start (inside `line`); also after next_keyword_or_option and the
-  // property readers, which read the next option line themselves.
-  const char* next_char = nullptr;
-  int last_line_type = 0;
-  // The physical line where the last logical line ended.
-  int source_line_end = 0;
-
-  // Files the host holds in memory (an editor's unsaved buffers), by name:
-  // the run reads such a name's text instead of the file in `directory`.
-  const std::map<std::string, std::string>* held_files = nullptr;
-  // Called for each logical line the line reader reads, when set, with the
-  // reader's state as it is (file, block, period).
-  std::function<void(const run_context&, const line_record&)> record_line;
 };
 
 // Line classes (shared with the token classes).
@@ -188,7 +203,7 @@ enum line_class : int {
 inline bool replaces_input(const run_context& rc, const output_file& out) {
   file_id target;
   if (!out.target_id(target)) return false;
-  for (const file_id& in : rc.inputs) {
+  for (const file_id& in : rc.files.inputs) {
     if (in == target) return true;
   }
   return false;

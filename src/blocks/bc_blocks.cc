@@ -180,7 +180,7 @@ void check_period_restriction(run_context& rc, const model& m, const bc_block& b
 // The direction word of -face: a word whose first letter is x, y or z.
 void read_face(run_context& rc, bc& b) {
   std::string word;
-  const char* pos = rc.next_char;
+  const char* pos = rc.reader.next_char;
   const int cls = copy_token(word, pos);
   const char c = (cls == LT_UPPER || cls == LT_LOWER)
                      ? static_cast<char>(std::tolower(static_cast<unsigned char>(word[0])))
@@ -213,10 +213,10 @@ void read_bc_block(run_context& rc, model& m, const bc_block& block) {
         current = static_cast<long>(m.bcs.size()) - 1;
         bc& b = m.bcs.back();
         b.bc_type = block.bc_type;
-        b.line = rc.source_line;
+        b.line = rc.reader.source_line;
         ++count;
         rc.block_context = complete(block.context, count);
-        if (!read_zone(rc, rc.next_char, b.zone)) {
+        if (!read_zone(rc, rc.reader.next_char, b.zone)) {
           error_msg(rc, with_context(rc, "Reading zone %s"));
         }
         option = next_keyword_or_option(rc, opts);
@@ -240,7 +240,7 @@ void read_bc_block(run_context& rc, model& m, const bc_block& block) {
         bc& b = m.bcs[static_cast<std::size_t>(current)];
         if (action == bc_option::fixed_solution) b.bc_solution_type = FIXED;
         if (action == bc_option::associated_solution) b.bc_solution_type = ASSOCIATED;
-        read_property_option(rc, m, field_of(b, action), msg, rc.next_char, opts, option);
+        read_property_option(rc, m, field_of(b, action), msg, rc.reader.next_char, opts, option);
         break;
       }
     }

@@ -1,7 +1,7 @@
 // The readers of the keyword data blocks. Each is called with the keyword
-// line in rc.line and returns when it has read the next keyword line or
-// reached the end of the file (rc.next_keyword says which), or, for a few
-// blocks, a line that is not a keyword line (rc.next_keyword -1).
+// line in rc.reader.line and returns when it has read the next keyword line or
+// reached the end of the file (rc.reader.next_keyword says which), or, for a few
+// blocks, a line that is not a keyword line (rc.reader.next_keyword -1).
 #pragma once
 
 #include "base/run_context.h"

@@ -22,7 +22,7 @@ void read_property_option(run_context& rc, model& m, std::optional<property>& fi
     warning_msg(rc, with_context(rc, msg.redefined));
     field.reset();
   }
-  const int option_line = rc.source_line;
+  const int option_line = rc.reader.source_line;
   field = read_property(rc, m, text, opts, option);
   if (!field) {
     // Reported after the next line was read: the record names the option.

@@ -8,7 +8,7 @@ namespace dr {
 
 void first_period_only(run_context& rc, const char* name) {
   if (rc.simulation_period > 0) {
-    const located_at keyword_line(rc, rc.block_line);
+    const located_at keyword_line(rc, rc.reader.block_line);
     counted_error(rc, format("%s can only be defined in first simulation period.", name));
   }
 }
@@ -76,22 +76,22 @@ option_list block_options(int kw) {
 
 int read_input(run_context& rc, model& m) {
   rc.input_error = 0;
-  rc.next_keyword = KW_EOF;
+  rc.reader.next_keyword = KW_EOF;
   m.s.title.clear();
   m.s.title_defined = false;
   for (;;) {
     int j = check_line(rc, false);
     if (j == LT_EOF) return -1;
     if (j == LT_KEYWORD) break;
-    warning_msg(rc, format("Unknown input: %s", rc.line.c_str()));
+    warning_msg(rc, format("Unknown input: %s", rc.reader.line.c_str()));
   }
   for (;;) {
-    rc.block_line = rc.source_line;
-    rc.block_keyword = rc.next_keyword;
-    rc.failed_keyword_line = 0;
-    dispatch_block(rc, m, rc.next_keyword);
-    if (rc.next_keyword == KW_EOF || rc.next_keyword == KW_END) return 1;
-    if (rc.next_keyword == -1) {
+    rc.reader.block_line = rc.reader.source_line;
+    rc.reader.block_keyword = rc.reader.next_keyword;
+    rc.reader.failed_keyword_line = 0;
+    dispatch_block(rc, m, rc.reader.next_keyword);
+    if (rc.reader.next_keyword == KW_EOF || rc.reader.next_keyword == KW_END) return 1;
+    if (rc.reader.next_keyword == -1) {
       int j;
       do {
         j = check_line(rc, false);

@@ -16,7 +16,7 @@ namespace {
 // The text of the keyword line after the keyword word.
 const char* after_keyword(const run_context& rc) {
   std::string keyword;
-  const char* rest = rc.line.c_str();
+  const char* rest = rc.reader.line.c_str();
   copy_token(keyword, rest);
   return rest;
 }
@@ -28,7 +28,7 @@ void read_switch_block(run_context& rc, bool& setting, const char* name) {
   for (;;) {
     int j = check_line(rc, false);
     if (j == LT_EOF || j == LT_KEYWORD) break;
-    counted_error(rc, format("Unknown input: %s", rc.line.c_str()));
+    counted_error(rc, format("Unknown input: %s", rc.reader.line.c_str()));
   }
   first_period_only(rc, name);
 }
@@ -41,7 +41,7 @@ void read_steady_value(run_context& rc, const char* next, double& setting,
   const char* pos = next;
   if (copy_token(token, pos) == LT_EMPTY) return;
   if (!read_real_token(next, setting)) {
-    counted_error(rc, complete(message, rc.line));
+    counted_error(rc, complete(message, rc.reader.line));
   }
 }
 
@@ -56,7 +56,7 @@ void expected_identifier(run_context& rc, option_list opts) {
 }
 
 bool block_ended(const run_context& rc) {
-  return rc.last_line_type == LT_EOF || rc.last_line_type == LT_KEYWORD;
+  return rc.reader.last_line_type == LT_EOF || rc.reader.last_line_type == LT_KEYWORD;
 }
 
 // What an option of FLOW or STEADY_FLOW does: a switch, a real setting
@@ -180,7 +180,7 @@ void read_free_surface(run_context& rc, model& m) {
 }
 
 void read_flow_only(run_context& rc, model& m) {
-  m.s.flow_only_line = rc.block_line;
+  m.s.flow_only_line = rc.reader.block_line;
   read_switch_block(rc, m.s.flow_only, "FLOW_ONLY");
 }
 

@@ -220,13 +220,13 @@ void read_grid(run_context& rc, model& m) {
           // Also after a nonuniform definition of the axis: first, last and
           // count take the place of its list.
           g.grids[a].uniform = 1;
-          g.grids[a].line = rc.source_line;
+          g.grids[a].line = rc.reader.source_line;
           current = target{target::axis, a};
         } else {
           grid_overlay o;
           o.axis = a;
           o.uniform = 1;
-          o.line = rc.source_line;
+          o.line = rc.reader.source_line;
           g.overlays->push_back(o);
           current = target{target::overlay, static_cast<int>(g.overlays->size()) - 1};
         }
@@ -252,13 +252,13 @@ void read_grid(run_context& rc, model& m) {
             current = target{};
           } else {
             axis.uniform = 0;
-            axis.line = rc.source_line;
+            axis.line = rc.reader.source_line;
           }
         } else {
           grid_overlay o;
           o.axis = a;
           o.uniform = 0;
-          o.line = rc.source_line;
+          o.line = rc.reader.source_line;
           g.overlays->push_back(o);
           current = target{target::overlay, static_cast<int>(g.overlays->size()) - 1};
         }

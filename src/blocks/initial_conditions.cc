@@ -83,10 +83,10 @@ void read_head_ic(run_context& rc, model& m) {
         current = static_cast<long>(m.head_ic_definitions.size()) - 1;
         set_context();
         head_ic_definition& def = m.head_ic_definitions.back();
-        def.line = rc.source_line;
+        def.line = rc.reader.source_line;
         def.kind = ZONE;
         def.zone = zone{};
-        if (!read_zone(rc, rc.next_char, *def.zone)) {
+        if (!read_zone(rc, rc.reader.next_char, *def.zone)) {
           error_msg(rc, with_context(rc, "Reading zone %s"));
         }
         option = next_keyword_or_option(rc, head_opts);
@@ -97,9 +97,9 @@ void read_head_ic(run_context& rc, model& m) {
         current = static_cast<long>(m.head_ic_definitions.size()) - 1;
         set_context();
         head_ic_definition& def = m.head_ic_definitions.back();
-        def.line = rc.source_line;
+        def.line = rc.reader.source_line;
         def.kind = WATER_TABLE;
-        def.head = read_head_list(rc, m, rc.next_char, head_opts, option);
+        def.head = read_head_list(rc, m, rc.reader.next_char, head_opts, option);
         if (!def.head) {
           const located_at at_option(rc, def.line);
           counted_error_in_context(rc, "Reading water table heads %s");
@@ -115,7 +115,7 @@ void read_head_ic(run_context& rc, model& m) {
           break;
         }
         head_ic_definition& def = m.head_ic_definitions[static_cast<std::size_t>(current)];
-        read_property_option(rc, m, head ? def.head : def.mask, msg, rc.next_char, head_opts,
+        read_property_option(rc, m, head ? def.head : def.mask, msg, rc.reader.next_char, head_opts,
                              option);
         break;
       }
@@ -142,9 +142,9 @@ void read_chemistry_ic(run_context& rc, model& m) {
     if (f->field == nullptr) {  // -zone
       m.chemistry_ic_definitions.emplace_back();
       current = static_cast<long>(m.chemistry_ic_definitions.size()) - 1;
-      m.chemistry_ic_definitions.back().line = rc.source_line;
+      m.chemistry_ic_definitions.back().line = rc.reader.source_line;
       set_context();
-      if (!read_zone(rc, rc.next_char, m.chemistry_ic_definitions.back().zone)) {
+      if (!read_zone(rc, rc.reader.next_char, m.chemistry_ic_definitions.back().zone)) {
         error_msg(rc, with_context(rc, "Reading zone %s"));
       }
       option = next_keyword_or_option(rc, chem_opts);
@@ -156,7 +156,7 @@ void read_chemistry_ic(run_context& rc, model& m) {
     }
     chemistry_ic_definition& def =
         m.chemistry_ic_definitions[static_cast<std::size_t>(current)];
-    read_property_option(rc, m, def.*(f->field), *f->messages, rc.next_char, chem_opts, option);
+    read_property_option(rc, m, def.*(f->field), *f->messages, rc.reader.next_char, chem_opts, option);
   }
   first_period_only(rc, "CHEMISTRY_IC");
 }

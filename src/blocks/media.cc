@@ -88,9 +88,9 @@ void read_media(run_context& rc, model& m) {
     if (f->field == nullptr) {  // -zone
       m.media_definitions.emplace_back();
       current = static_cast<long>(m.media_definitions.size()) - 1;
-      m.media_definitions.back().line = rc.source_line;
+      m.media_definitions.back().line = rc.reader.source_line;
       set_context(rc, m.media_definitions.size());
-      if (!read_zone(rc, rc.next_char, m.media_definitions.back().zone)) {
+      if (!read_zone(rc, rc.reader.next_char, m.media_definitions.back().zone)) {
         error_msg(rc, with_context(rc, "Reading zone %s"));
       }
       option = next_keyword_or_option(rc, opts);
@@ -102,7 +102,7 @@ void read_media(run_context& rc, model& m) {
       continue;
     }
     media_definition& def = m.media_definitions[static_cast<std::size_t>(current)];
-    read_property_option(rc, m, def.*(f->field), *f->messages, rc.next_char, opts, option);
+    read_property_option(rc, m, def.*(f->field), *f->messages, rc.reader.next_char, opts, option);
   }
   first_period_only(rc, "MEDIA properties");
 }

@@ -20,7 +20,7 @@ const char* skip_space(const char* p) {
 int read_number_range(run_context& rc, const char* keyword, int& first, int& last,
                       std::string& description) {
   std::string word;
-  const char* pos = rc.line.c_str();
+  const char* pos = rc.reader.line.c_str();
   copy_token(word, pos);  // the keyword
   const char* before = pos;
   int cls = copy_token(word, pos);

@@ -8,7 +8,7 @@
 
 namespace dr {
 
-// Reads "KEYWORD [n | n-m] [description]" from rc.line. Without a number,
+// Reads "KEYWORD [n | n-m] [description]" from rc.reader.line. Without a number,
 // first = last = -1 and the description starts at the word after the
 // keyword. A malformed range ("3-", "-3") is the counted error "Reading
 // number range for %s." with `keyword` as in the keyword table, and gives

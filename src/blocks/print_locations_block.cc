@@ -110,9 +110,9 @@ void read_print_locations(run_context& rc, model& m) {
         current = set->definitions.size() - 1;
         set_context(rc, number);
         print_zone& def = set->definitions.back();
-        def.line = rc.source_line;
+        def.line = rc.reader.source_line;
         def.zone = zone{};
-        if (!read_zone(rc, rc.next_char, *def.zone)) {
+        if (!read_zone(rc, rc.reader.next_char, *def.zone)) {
           error_msg(rc, with_context(rc, "Reading zone %s"));
         }
         option = next_keyword_or_option(rc, opts);
@@ -124,7 +124,7 @@ void read_print_locations(run_context& rc, model& m) {
           property_without_zone(rc, print_msg, opts, option);
         } else {
           read_property_option(rc, m, current_set->definitions[current].print, print_msg,
-                               rc.next_char, opts, option);
+                               rc.reader.next_char, opts, option);
         }
         break;
       case location_option::mask:
@@ -132,12 +132,12 @@ void read_print_locations(run_context& rc, model& m) {
           property_without_zone(rc, mask_msg, opts, option);
         } else {
           read_property_option(rc, m, current_set->definitions[current].mask, mask_msg,
-                               rc.next_char, opts, option);
+                               rc.reader.next_char, opts, option);
         }
         break;
       case location_option::sample:
         ++number;
-        read_sample(rc, rc.next_char, *set);
+        read_sample(rc, rc.reader.next_char, *set);
         option = next_keyword_or_option(rc, opts);
         break;
       case location_option::xyz_chemistry:

@@ -196,7 +196,7 @@ river_point new_point(const point_defaults& d) {
 void read_point(run_context& rc, river& r, const point_defaults& d) {
   r.points.push_back(new_point(d));
   river_point& p = r.points.back();
-  const char* pos = rc.next_char;
+  const char* pos = rc.reader.next_char;
   if (read_real(pos, p.x)) {
     p.x_defined = true;
   } else {
@@ -220,7 +220,7 @@ void read_river_option(run_context& rc, model& m, river& r, point_defaults& d,
   if (opt.target == field::head && later && m.s.steady_flow) {
     counted_error(rc, "Head for river can not be changed in STEADY_FLOW calculations.");
   }
-  const char* pos = rc.next_char;
+  const char* pos = rc.reader.next_char;
   if (opt.is_default) {
     if (opt.target == field::solution) {
       int value = 0;
@@ -267,7 +267,7 @@ void read_river(run_context& rc, model& m) {
   m.s.rivers_this_period = true;
   int number = -1, last = -1;
   std::string description;
-  read_number_range(rc, keyword_table[rc.next_keyword], number, last, description);
+  read_number_range(rc, keyword_table[rc.reader.next_keyword], number, last, description);
 
   int found = -1;
   if (number >= 0) {
@@ -291,7 +291,7 @@ void read_river(run_context& rc, model& m) {
     r = &m.rivers.back();
   }
   r->state = river_state::fresh;
-  r->line = rc.block_line;
+  r->line = rc.reader.block_line;
   r->number = number;
   r->description = description;
   rc.block_context = format("in RIVER, definition %d.\n", number);

@@ -18,7 +18,7 @@ int parse_time_value(run_context& rc, const char* next, time_value& tv,
   tv.value_defined = false;
   tv.input.clear();
   tv.input_defined = false;
-  tv.line = rc.source_line;
+  tv.line = rc.reader.source_line;
   std::string token;
   const char* pos = next;
   if (copy_token(token, pos) == LT_DIGIT && parse_double(token, tv.value)) {

@@ -10,7 +10,7 @@ namespace dr {
 
 void read_title(run_context& rc, model& m) {
   std::string keyword;
-  const char* rest = rc.line.c_str();
+  const char* rest = rc.reader.line.c_str();
   copy_token(keyword, rest);
   std::string title;
   std::string token;
@@ -20,7 +20,7 @@ void read_title(run_context& rc, model& m) {
     int j = check_line(rc, true);
     if (j == LT_EOF || j == LT_KEYWORD) break;
     if (!title.empty()) title += '\n';
-    title += rc.line;
+    title += rc.reader.line;
   }
   m.s.title = title;
   m.s.title_defined = true;

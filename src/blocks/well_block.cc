@@ -137,14 +137,14 @@ void apply_option(run_context& rc, const model& m, well_option option, const cha
       break;
     }
     case well_option::land_surface_datum:
-      w.screen_lines.push_back(rc.source_line);
+      w.screen_lines.push_back(rc.reader.source_line);
       read_value(rc, text, w.lsd, w.lsd_defined, "Expected land surface datum for well. %s");
       break;
     case well_option::radius:
       read_value(rc, text, w.radius, w.radius_defined, "Expected radius of well %s");
       break;
     case well_option::depths:
-      w.screen_lines.push_back(rc.source_line);
+      w.screen_lines.push_back(rc.reader.source_line);
       read_interval(rc, text, w.depth_intervals, w.depth_defined,
                     "Expected first depth for screen interval. %s",
                     "Expected second depth for screen interval. %s");
@@ -156,7 +156,7 @@ void apply_option(run_context& rc, const model& m, well_option option, const cha
       read_value(rc, text, w.diameter, w.diameter_defined, "Expected diameter for well point. %s");
       break;
     case well_option::elevations:
-      w.screen_lines.push_back(rc.source_line);
+      w.screen_lines.push_back(rc.reader.source_line);
       read_interval(rc, text, w.elevation_intervals, w.elevation_defined,
                     "Expected first elevation for screen interval. %s",
                     "Expected second elevation for screen interval. %s");
@@ -176,8 +176,8 @@ void read_well(run_context& rc, model& m) {
   m.s.wells_this_period = true;
   int number = -1, last = -1;
   std::string description;
-  const char* keyword = (rc.next_keyword >= 0 && rc.next_keyword < KEYWORD_COUNT)
-                            ? keyword_table[rc.next_keyword]
+  const char* keyword = (rc.reader.next_keyword >= 0 && rc.reader.next_keyword < KEYWORD_COUNT)
+                            ? keyword_table[rc.reader.next_keyword]
                             : "well";
   read_number_range(rc, keyword, number, last, description);
 
@@ -212,7 +212,7 @@ void read_well(run_context& rc, model& m) {
   }
 
   // A later period's block for a well is the definition its messages name.
-  w->line = rc.block_line;
+  w->line = rc.reader.block_line;
   rc.block_context = format("in WELLS, definition %d.\n", number);
   const char* next = nullptr;
   int option = get_option(rc, opts, next);
@@ -224,7 +224,7 @@ void read_well(run_context& rc, model& m) {
       continue;
     }
     if (option == OPTION_DEFAULT) {
-      w->location_line = rc.source_line;
+      w->location_line = rc.reader.source_line;
       read_location(rc, next, *w);
     } else if (const well_option* action = well_rows.action(option)) {
       apply_option(rc, m, *action, next, *w);

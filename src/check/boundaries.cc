@@ -126,7 +126,7 @@ const char* kind_name(int kind) {
 // grouped with the records of the other nodes of the same two definitions
 // (the check program prints them as one).
 void name_face_definitions(run_context& rc, const model& m, const cell& c, int kind) {
-  if (!rc.keep_diagnostics || rc.diagnostics.empty() || m.bc_face_owner.empty()) return;
+  if (!rc.records.keep_diagnostics || rc.records.diagnostics.empty() || m.bc_face_owner.empty()) return;
   const std::size_t n = static_cast<std::size_t>(&c - m.cells.data());
   int owners[2] = {-1, -1};
   int found = 0;
@@ -140,7 +140,7 @@ void name_face_definitions(run_context& rc, const model& m, const cell& c, int k
   if (owners[0] > owners[1]) std::swap(owners[0], owners[1]);
   const model::bc_owner& a = m.bc_owners[static_cast<std::size_t>(owners[0])];
   const model::bc_owner& b = m.bc_owners[static_cast<std::size_t>(owners[1])];
-  diagnostic& d = rc.diagnostics.back();
+  diagnostic& d = rc.records.diagnostics.back();
   d.file = rc.transport_file_name;
   d.line = b.line;
   d.group = format("faces %d %d %d", kind, owners[0], owners[1]);

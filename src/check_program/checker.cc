@@ -304,7 +304,7 @@ int run_check(int argc, char** argv, FILE* out, FILE* err) {
     }
   };
   run_context rc;
-  rc.keep_diagnostics = true;
+  rc.records.keep_diagnostics = true;
   const int status =
       run_program(static_cast<int>(args.size()) - 1, args.data(), console.f, options, rc);
   std::vector<check_message> messages = collect_messages(rc);

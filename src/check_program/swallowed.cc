@@ -101,11 +101,11 @@ std::vector<classed_line> class_lines(const std::string& text) {
   if (f == nullptr) return lines;
   skip_byte_order_mark(f);
   run_context rc;
-  rc.console = nullptr;
+  rc.files.console = nullptr;
   for (;;) {
     const int j = get_line(rc, f);
     if (j == LT_EOF) break;
-    lines.push_back({j, j == LT_KEYWORD ? rc.next_keyword : -1, rc.source_line, rc.line});
+    lines.push_back({j, j == LT_KEYWORD ? rc.reader.next_keyword : -1, rc.reader.source_line, rc.reader.line});
   }
   std::fclose(f);
   return lines;
@@ -165,7 +165,7 @@ std::vector<swallowed_line> find_swallowed_keywords(const std::string& text) {
   if (f == nullptr) return found;
   skip_byte_order_mark(f);
   run_context rc;
-  rc.console = nullptr;
+  rc.files.console = nullptr;
   int period = 0;
   int block = -1;
   int block_line = 0;
@@ -174,21 +174,21 @@ std::vector<swallowed_line> find_swallowed_keywords(const std::string& text) {
     if (j == LT_EOF) break;
     if (j == LT_KEYWORD) {
       for (auto it = found.rbegin(); it != found.rend() && it->block_end == 0; ++it) {
-        it->block_end = rc.source_line;
+        it->block_end = rc.reader.source_line;
       }
-      if (rc.next_keyword == KW_END) {
+      if (rc.reader.next_keyword == KW_END) {
         ++period;
         block = -1;
         block_line = 0;
       } else {
-        block = rc.next_keyword;
-        block_line = rc.source_line;
+        block = rc.reader.next_keyword;
+        block_line = rc.reader.source_line;
       }
       continue;
     }
     if (j != LT_OK) continue;
     std::string word;
-    const char* pos = rc.line.c_str();
+    const char* pos = rc.reader.line.c_str();
     const int cls = copy_token(word, pos);
     if ((cls != LT_UPPER && cls != LT_LOWER) || !keyword_like(word)) continue;
     // An option's full name without its dash is that option.
@@ -203,7 +203,7 @@ std::vector<swallowed_line> find_swallowed_keywords(const std::string& text) {
     const std::string name =
         suggest_name(word, keyword_table, KEYWORD_COUNT, keyword_synonym_of);
     if (name.empty() || name == keyword_table[KW_EOF]) continue;
-    found.push_back({rc.source_line, period, word, upper(name), block, block_line, 0});
+    found.push_back({rc.reader.source_line, period, word, upper(name), block, block_line, 0});
   }
   std::fclose(f);
   return found;
@@ -212,7 +212,7 @@ std::vector<swallowed_line> find_swallowed_keywords(const std::string& text) {
 void add_swallowed_keywords(const run_context& rc, std::vector<check_message>& messages) {
   std::string text;
   if (rc.transport_file_name.empty() ||
-      !read_file(rc.directory, rc.transport_file_name, text)) {
+      !read_file(rc.files.directory, rc.transport_file_name, text)) {
     return;
   }
   const std::string& file = rc.transport_file_name;

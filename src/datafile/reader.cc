@@ -198,6 +198,30 @@ class reader {
   void read_runs(std::size_t line, T* to) const {
     const std::string_view l = lines_.line(line);
     const bool repeats = l.find('*') != std::string_view::npos;
+    if constexpr (std::is_same_v<T, double>) {
+      if (!repeats) {
+        // Each field converted as it is scanned; a field the exact path
+        // does not take goes the general way.
+        const char* p = l.data();
+        const char* const e = p + l.size();
+        for (;;) {
+          while (p < e && is_blank(*p)) ++p;
+          if (p == e) return;
+          const char* stop = exact_decimal_prefix(p, e, *to);
+          if (stop != nullptr && (stop == e || is_blank(*stop))) {
+            ++to;
+            p = stop;
+            continue;
+          }
+          const char* q = p;
+          while (q < e && !is_blank(*q)) ++q;
+          const std::string_view t(p, static_cast<std::size_t>(q - p));
+          if (!to_number(t, *to)) fail(line, "'" + std::string(t) + "' is not a number");
+          ++to;
+          p = q;
+        }
+      }
+    }
     fields f(l);
     for (std::string_view t = f.next(); !t.empty(); t = f.next()) {
       std::size_t n = 1;

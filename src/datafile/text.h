@@ -85,14 +85,14 @@ class fields {
   std::string_view rest_;
 };
 
-// The decimal number [-]digits[.digits][e[+-]digits] of the whole of
-// [b, e) when its digits, as an integer, and the power of ten that scales
+// The decimal number [-]digits[.digits][e[+-]digits] at the start of
+// [b, e), when its digits, as an integer, and the power of ten that scales
 // them are both exact doubles (at most 2^53, at most 10^22): the one
 // product or quotient of the two is then the correctly rounded value, the
-// same double std::from_chars gives. False for anything else (the caller
-// asks std::from_chars), which is what the writer's %e and %g numbers of
-// at most 15 digits never are.
-inline bool exact_decimal(const char* b, const char* e, double& value) {
+// same double std::from_chars gives. Returns the end of the number's text;
+// nullptr for anything else (the caller asks std::from_chars), which the
+// writer's %e and %g numbers of at most 15 digits never are.
+inline const char* exact_decimal_prefix(const char* b, const char* e, double& value) {
   static constexpr double powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
@@ -103,36 +103,43 @@ inline bool exact_decimal(const char* b, const char* e, double& value) {
   unsigned long long digits = 0;
   int scale = 0, count = 0;
   for (; p < e && *p >= '0' && *p <= '9'; ++p, ++count) {
-    if (digits > (exact_limit - 9) / 10) return false;
+    if (digits > (exact_limit - 9) / 10) return nullptr;
     digits = digits * 10 + static_cast<unsigned>(*p - '0');
   }
   if (p < e && *p == '.') {
     for (++p; p < e && *p >= '0' && *p <= '9'; ++p, ++count) {
-      if (digits > (exact_limit - 9) / 10) return false;
+      if (digits > (exact_limit - 9) / 10) return nullptr;
       digits = digits * 10 + static_cast<unsigned>(*p - '0');
       --scale;
     }
   }
-  if (count == 0) return false;
+  if (count == 0) return nullptr;
   if (p < e && (*p == 'e' || *p == 'E')) {
     ++p;
     const bool down = p < e && *p == '-';
     if (p < e && (*p == '-' || *p == '+')) ++p;
     int exponent = 0, exponent_digits = 0;
     for (; p < e && *p >= '0' && *p <= '9'; ++p, ++exponent_digits) {
-      if (exponent > 1000) return false;
+      if (exponent > 1000) return nullptr;
       exponent = exponent * 10 + (*p - '0');
     }
-    if (exponent_digits == 0) return false;
+    if (exponent_digits == 0) return nullptr;
     scale += down ? -exponent : exponent;
   }
-  if (p != e) return false;
   double v = static_cast<double>(digits);
   if (digits != 0) {
-    if (scale < -22 || scale > 22) return false;
+    if (scale < -22 || scale > 22) return nullptr;
     v = scale < 0 ? v / powers[-scale] : v * powers[scale];
   }
   value = negative ? -v : v;
+  return p;
+}
+
+// The same on the whole of [b, e).
+inline bool exact_decimal(const char* b, const char* e, double& value) {
+  double v;
+  if (exact_decimal_prefix(b, e, v) != e) return false;
+  value = v;
   return true;
 }
 

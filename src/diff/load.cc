@@ -66,29 +66,29 @@ std::string deck_records(const std::string& dir, const std::string& prefix) {
   // As the program writes them: the end-of-period record between periods,
   // the last one after the run.
   options.output = [&](run_context& rc, model& m) {
-    FILE* kept = rc.data_file;
-    rc.data_file = records.f;
+    FILE* kept = rc.files.data_file;
+    rc.files.data_file = records.f;
     if (rc.simulation_period > 0) write_thru(rc, false);
     write_data_file(rc, m);
-    rc.data_file = kept;
+    rc.files.data_file = kept;
   };
   options.end_of_run = [&](run_context& rc, model&) {
-    FILE* kept = rc.data_file;
-    rc.data_file = records.f;
+    FILE* kept = rc.files.data_file;
+    rc.files.data_file = records.f;
     write_thru(rc, true);
-    rc.data_file = kept;
+    rc.files.data_file = kept;
   };
   run_context rc;
-  rc.directory = fd;
-  rc.directory_path = dir;
-  rc.keep_diagnostics = true;
+  rc.files.directory = fd;
+  rc.files.directory_path = dir;
+  rc.records.keep_diagnostics = true;
   std::string program = "diruderero-diff";
   std::string name = prefix;
   std::vector<char*> argv = {program.data(), name.data(), nullptr};
   const int status = run_program(2, argv.data(), console.f, options, rc);
   if (status != 0) {
     std::string first;
-    for (const diagnostic& d : rc.diagnostics) {
+    for (const diagnostic& d : rc.records.diagnostics) {
       if (d.severity == diagnostic::level::error) {
         first = d.message;
         break;

@@ -34,26 +34,26 @@ std::string argument_token(const char* arg) {
 // A failed write of an output stops the run; the data file is then not put
 // in place.
 [[noreturn]] void write_failed(run_context& rc, const output_file& out, const char* what) {
-  rc.output_failed = true;
+  rc.files.output_failed = true;
   error_msg(rc, format("Writing %s, %s: %s.", what, out.name().c_str(), std::strerror(out.error())),
             true);
   throw stop_run();  // not reached
 }
 
 void flush_outputs(run_context& rc) {
-  if (!rc.echo_output.flush()) write_failed(rc, rc.echo_output, "input echo file");
-  if (!rc.data_output.flush()) write_failed(rc, rc.data_output, "data file");
+  if (!rc.files.echo_output.flush()) write_failed(rc, rc.files.echo_output, "input echo file");
+  if (!rc.files.data_output.flush()) write_failed(rc, rc.files.data_output, "data file");
 }
 
 // Refuses to put in place a data file that is a file this run reads (a
 // property file, through a link): the file is dropped, with a console and
 // echo message (with `stop`, the message stops the run). False then.
 bool data_file_allowed(run_context& rc, bool stop = false) {
-  if (!rc.data_output.is_open() || !replaces_input(rc, rc.data_output)) return true;
-  rc.data_output.discard();
-  rc.output_failed = true;
+  if (!rc.files.data_output.is_open() || !replaces_input(rc, rc.files.data_output)) return true;
+  rc.files.data_output.discard();
+  rc.files.output_failed = true;
   error_msg(rc, format("Data file, %s, is a file this run reads; it is not replaced.",
-                       rc.data_output.name().c_str()), stop);
+                       rc.files.data_output.name().c_str()), stop);
   return false;
 }
 
@@ -61,12 +61,12 @@ bool data_file_allowed(run_context& rc, bool stop = false) {
 // a hidden name); false after a console and echo message (with `stop`, the
 // message stops the run).
 bool prepare_data_file(run_context& rc, bool stop = false) {
-  if (!rc.data_output.is_open()) return true;
+  if (!rc.files.data_output.is_open()) return true;
   if (!data_file_allowed(rc, stop)) return false;
-  if (!rc.data_output.prepare()) {
-    rc.output_failed = true;
-    error_msg(rc, format("Writing data file, %s: %s.", rc.data_output.name().c_str(),
-                         std::strerror(rc.data_output.error())), stop);
+  if (!rc.files.data_output.prepare()) {
+    rc.files.output_failed = true;
+    error_msg(rc, format("Writing data file, %s: %s.", rc.files.data_output.name().c_str(),
+                         std::strerror(rc.files.data_output.error())), stop);
     return false;
   }
   return true;
@@ -76,26 +76,26 @@ bool prepare_data_file(run_context& rc, bool stop = false) {
 // command line and of the run's files, before the echo file is open), kept
 // as a record.
 void console_error(run_context& rc, const std::string& msg, const char* before = "") {
-  std::fprintf(rc.console, "%sERROR: %s\n", before, msg.c_str());
+  std::fprintf(rc.files.console, "%sERROR: %s\n", before, msg.c_str());
   record_diagnostic(rc, diagnostic::level::error, msg);
 }
 
 // Gets the echo file ready to be put in place, also after a failed write
 // (what it holds is this run's); false after a console message.
 bool prepare_echo_file(run_context& rc) {
-  if (!rc.echo_output.is_open()) return true;
-  rc.echo_file = nullptr;
-  if (replaces_input(rc, rc.echo_output)) {
-    rc.echo_output.discard();
+  if (!rc.files.echo_output.is_open()) return true;
+  rc.files.echo_file = nullptr;
+  if (replaces_input(rc, rc.files.echo_output)) {
+    rc.files.echo_output.discard();
     error_msg(rc, format("Input echo file, %s, is a file this run reads; it is not replaced.",
-                         rc.echo_output.name().c_str()));
+                         rc.files.echo_output.name().c_str()));
     return false;
   }
-  const bool had_failed = rc.echo_output.error() != 0;
-  if (!rc.echo_output.prepare(true)) {
+  const bool had_failed = rc.files.echo_output.error() != 0;
+  if (!rc.files.echo_output.prepare(true)) {
     if (!had_failed) {
-      error_msg(rc, format("Writing input echo file, %s: %s.", rc.echo_output.name().c_str(),
-                           std::strerror(rc.echo_output.error())));
+      error_msg(rc, format("Writing input echo file, %s: %s.", rc.files.echo_output.name().c_str(),
+                           std::strerror(rc.files.echo_output.error())));
     }
     return false;
   }
@@ -106,18 +106,18 @@ bool prepare_echo_file(run_context& rc) {
 // prepared, the echo file alone; false after a console message.
 bool place_outputs(run_context& rc, bool echo_ready) {
   bool ok = true;
-  if (!echo_ready) rc.data_output.discard();
+  if (!echo_ready) rc.files.data_output.discard();
   // A failure reported before is not reported again.
   const struct {
     output_file& out;
     const char* what;
-  } outputs[] = {{rc.data_output, "data file"}, {rc.echo_output, "input echo file"}};
+  } outputs[] = {{rc.files.data_output, "data file"}, {rc.files.echo_output, "input echo file"}};
   for (const auto& o : outputs) {
     const int before = o.out.error();
     if (o.out.place()) continue;
     ok = false;
     if (o.out.error() == before) continue;
-    if (&o.out == &rc.data_output) rc.output_failed = true;
+    if (&o.out == &rc.files.data_output) rc.files.output_failed = true;
     error_msg(rc, format("Writing %s, %s: %s.", o.what, o.out.name().c_str(),
                          std::strerror(o.out.error())));
   }
@@ -159,8 +159,8 @@ class stage_clock {
 }  // namespace
 
 void initialize(run_context& rc, model& m) {
-  rc.line_raw.reserve(100);
-  rc.line.reserve(100);
+  rc.reader.line_raw.reserve(100);
+  rc.reader.line.reserve(100);
   initialize_model(m);
 }
 
@@ -170,7 +170,7 @@ bool process_file_names(run_context& rc, int argc, char** argv) {
 
 bool process_file_names(run_context& rc, int argc, char** argv, const run_options& options) {
   if (argc < 2 || argc > 3) {
-    std::fputs(options.usage_line, rc.console);
+    std::fputs(options.usage_line, rc.files.console);
     std::string usage = options.usage_line;
     while (!usage.empty() && usage.back() == '\n') usage.pop_back();
     record_diagnostic(rc, diagnostic::level::error, usage);
@@ -182,18 +182,18 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
     if (!db.empty()) rc.database_file = db;
   }
   if (prefix.empty()) {
-    std::fputs(options.usage_line, rc.console);
-    std::fputs("ERROR: Prefix for file names is mandatory.\n", rc.console);
+    std::fputs(options.usage_line, rc.files.console);
+    std::fputs("ERROR: Prefix for file names is mandatory.\n", rc.files.console);
     record_diagnostic(rc, diagnostic::level::error, "Prefix for file names is mandatory.");
     return false;
   }
   rc.prefix = prefix;
   rc.transport_file_name = prefix + ".trans.dat";
-  rc.source_file = rc.transport_file_name;
-  rc.input_file = is_held_file(rc, rc.transport_file_name)
+  rc.reader.source_file = rc.transport_file_name;
+  rc.files.input_file = is_held_file(rc, rc.transport_file_name)
                       ? open_held_file(rc, rc.transport_file_name)
-                      : open_for_reading(rc.directory, rc.transport_file_name);
-  if (rc.input_file == nullptr) {
+                      : open_for_reading(rc.files.directory, rc.transport_file_name);
+  if (rc.files.input_file == nullptr) {
     const int why = errno;
     const std::string msg =
         format("Can't open transport data file, %s.", rc.transport_file_name.c_str());
@@ -201,8 +201,8 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
     add_note(rc, std::strerror(why));
     return false;
   }
-  skip_byte_order_mark(rc.input_file);
-  std::fprintf(rc.console, "\tFlow and transport data file: %s\n",
+  skip_byte_order_mark(rc.files.input_file);
+  std::fprintf(rc.files.console, "\tFlow and transport data file: %s\n",
                rc.transport_file_name.c_str());
   rc.chemistry_file_name = prefix + ".chem.dat";
   // The check program writes nothing: no lock, no echo file.
@@ -211,20 +211,20 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   const auto fail = [&rc](const std::string& msg, int why = 0) {
     console_error(rc, msg, "\n");
     if (why != 0) add_note(rc, std::strerror(why));
-    std::fclose(rc.input_file);
-    rc.input_file = nullptr;
+    std::fclose(rc.files.input_file);
+    rc.files.input_file = nullptr;
     return false;
   };
   // One run at a time writes the outputs of this directory; a second one
   // stops before it touches any file.
   long holder = 0;
   int lock_why = 0;
-  std::string where = rc.directory_path;
+  std::string where = rc.files.directory_path;
   if (where.empty()) {
     char dir[4096];
     where = getcwd(dir, sizeof dir) != nullptr ? dir : ".";
   }
-  switch (rc.output_lock.acquire(rc.directory, ".", holder, lock_why)) {
+  switch (rc.files.output_lock.acquire(rc.files.directory, ".", holder, lock_why)) {
     case directory_lock::result::held_by_other:
       return fail(holder > 0 ? format("Directory %s is in use by another run (process %ld); "
                                       "its output files are not touched.",
@@ -238,7 +238,7 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
           format("Directory %s can not be locked (%s); a second run in it at the same time "
                  "would not be stopped.",
                  where.c_str(), std::strerror(lock_why));
-      std::fprintf(rc.console, "WARNING: %s\n", msg.c_str());
+      std::fprintf(rc.files.console, "WARNING: %s\n", msg.c_str());
       record_diagnostic(rc, diagnostic::level::warning, msg);
       break;
     }
@@ -246,7 +246,7 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
       // What a run killed outright (SIGKILL) left under a hidden name.
       const owned_names owned{rc, options};
       remove_stale_temporaries(
-          rc.directory, ".",
+          rc.files.directory, ".",
           [](const std::string& name, const void* context) {
             return static_cast<const owned_names*>(context)->owns(name);
           },
@@ -261,17 +261,17 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   std::vector<const std::string*> input_names;
   for (const std::string* name : inputs) {
     file_id id;
-    if (id_of(rc.directory, *name, id)) {
-      rc.inputs.push_back(id);
+    if (id_of(rc.files.directory, *name, id)) {
+      rc.files.inputs.push_back(id);
       input_names.push_back(name);
     }
   }
   // The input an output named `name` is (through a link, say), or null.
   const auto same_as_input = [&rc, &input_names](const std::string& name) -> const std::string* {
     file_id id;
-    if (!id_of(rc.directory, name, id)) return nullptr;
+    if (!id_of(rc.files.directory, name, id)) return nullptr;
     for (std::size_t i = 0; i < input_names.size(); ++i) {
-      if (rc.inputs[i] == id) return input_names[i];
+      if (rc.files.inputs[i] == id) return input_names[i];
     }
     return nullptr;
   };
@@ -303,32 +303,32 @@ bool process_file_names(run_context& rc, int argc, char** argv, const run_option
   for (std::size_t b = 1; b < outputs.size(); ++b) {
     for (std::size_t a = 0; a < b; ++a) {
       if (outputs[a].name != outputs[b].name &&
-          same_output_file(rc.directory, outputs[a].name, outputs[b].name)) {
+          same_output_file(rc.files.directory, outputs[a].name, outputs[b].name)) {
         return fail(format("Can't open %s, %s: it is the same file as %s.", outputs[b].kind,
                            outputs[b].name.c_str(), outputs[a].name.c_str()));
       }
     }
   }
   if (options.echo_file) {
-    if (!rc.echo_output.open(rc.directory, echo_name, output_file::on_signal::keep)) {
+    if (!rc.files.echo_output.open(rc.files.directory, echo_name, output_file::on_signal::keep)) {
       return fail(format("Can't open input echo file, %s.", echo_name.c_str()), errno);
     }
-    rc.echo_file = rc.echo_output.stream();
-    std::fprintf(rc.console, "\tEcho with errors file: %s\n", echo_name.c_str());
+    rc.files.echo_file = rc.files.echo_output.stream();
+    std::fprintf(rc.files.console, "\tEcho with errors file: %s\n", echo_name.c_str());
     // Block-buffered for speed; flushed at every stage end, stop and exit.
-    std::setvbuf(rc.echo_file, nullptr, _IOFBF, 1 << 16);
+    std::setvbuf(rc.files.echo_file, nullptr, _IOFBF, 1 << 16);
   }
   if (!options.data_file) return true;
-  if (!rc.data_output.open(rc.directory, "Kalvo.tmp", output_file::on_signal::remove)) {
+  if (!rc.files.data_output.open(rc.files.directory, "Kalvo.tmp", output_file::on_signal::remove)) {
     const int why = errno;
     const std::string msg = format("Can't open temporary data file, %s.", "Kalvo.tmp");
     // The echo file stays, empty, as the run leaves it.
-    rc.echo_file = nullptr;
-    rc.echo_output.commit(true);
+    rc.files.echo_file = nullptr;
+    rc.files.echo_output.commit(true);
     return fail(msg, why);
   }
-  rc.data_file = rc.data_output.stream();
-  std::setvbuf(rc.data_file, nullptr, _IOFBF, 1 << 20);
+  rc.files.data_file = rc.files.data_output.stream();
+  std::setvbuf(rc.files.data_file, nullptr, _IOFBF, 1 << 20);
   return true;
 }
 
@@ -346,10 +346,10 @@ void check_chemistry_files(run_context& rc, const model& m) {
                           needs));
     }
   };
-  FILE* f = open_for_reading(rc.directory, rc.chemistry_file_name);
+  FILE* f = open_for_reading(rc.files.directory, rc.chemistry_file_name);
   if (f != nullptr) {
     std::fclose(f);
-    std::fprintf(rc.console, "\tChemistry data file: %s\n", rc.chemistry_file_name.c_str());
+    std::fprintf(rc.files.console, "\tChemistry data file: %s\n", rc.chemistry_file_name.c_str());
   } else {
     const std::string msg =
         format("Chemistry data file not found, %s.", rc.chemistry_file_name.c_str());
@@ -361,10 +361,10 @@ void check_chemistry_files(run_context& rc, const model& m) {
                         "with .chem.dat",
                         rc.prefix.c_str()));
   }
-  f = open_for_reading(rc.directory, rc.database_file);
+  f = open_for_reading(rc.files.directory, rc.database_file);
   if (f != nullptr) {
     std::fclose(f);
-    std::fprintf(rc.console, "\tDatabase file: %s\n", rc.database_file.c_str());
+    std::fprintf(rc.files.console, "\tDatabase file: %s\n", rc.database_file.c_str());
   } else {
     const std::string msg = format("Database file not found, %s.", rc.database_file.c_str());
     const std::size_t message = next_record(rc);
@@ -405,26 +405,26 @@ void reset_period(run_context& rc, model& m) {
 
 bool clean_up(run_context& rc, model& m) {
   m.cells.clear();
-  if (rc.input_file != nullptr) std::fclose(rc.input_file);
-  rc.input_file = nullptr;
+  if (rc.files.input_file != nullptr) std::fclose(rc.files.input_file);
+  rc.files.input_file = nullptr;
   // The data file is put in place unless one of its writes failed; then
   // the file it would replace stays as it was. The two are put in place
   // together, no signal between them.
   bool ok = true;
   {
     held_signals held;
-    if (rc.output_failed) {
-      rc.data_output.discard();
+    if (rc.files.output_failed) {
+      rc.files.data_output.discard();
     } else {
       ok = prepare_data_file(rc);
     }
-    rc.data_file = nullptr;
+    rc.files.data_file = nullptr;
     const bool echo_ready = prepare_echo_file(rc);
     ok = place_outputs(rc, echo_ready) && ok;
   }
-  rc.echo_file = nullptr;
-  rc.output_lock.release();
-  std::fflush(rc.console);
+  rc.files.echo_file = nullptr;
+  rc.files.output_lock.release();
+  std::fflush(rc.files.console);
   return ok;
 }
 
@@ -442,23 +442,23 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
   const c_locale_scope c_locale;  // whatever locale the host set
   open_missing_standard_streams();
   stage_clock times(options);
-  rc.console = console;
-  if (rc.keep_diagnostics) rc.annotate = annotate_reading;
+  rc.files.console = console;
+  if (rc.records.keep_diagnostics) rc.records.annotate = annotate_reading;
   model m;
   std::fputs("Initialize...\n", console);
   try {
     initialize(rc, m);
     std::fputs("Process file names...\n", console);
     if (!process_file_names(rc, argc, argv, options)) return 1;
-    if (rc.echo_file != nullptr) {
+    if (rc.files.echo_file != nullptr) {
       std::fputs("Running DIRUDERERO.\n\nProcessing flow and transport data file.\n\n",
-                 rc.echo_file);
+                 rc.files.echo_file);
     }
     rc.simulation_period = 0;
     for (;;) {
       reset_period(rc, m);
       std::fputs("Read input...\n", console);
-      rc.stage = "read";
+      rc.records.stage = "read";
       times.begin();
       const int read_status = read_input(rc, m);
       times.end(run_stage::read);
@@ -470,22 +470,22 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
       }
       flush_outputs(rc);
       std::fputs("Accumulate...\n", console);
-      rc.stage = "accumulate";
+      rc.records.stage = "accumulate";
       times.begin();
       accumulate(rc, m);
       times.end(run_stage::accumulate);
       flush_outputs(rc);
       std::fputs("Check properties...\n", console);
-      rc.stage = "check";
+      rc.records.stage = "check";
       times.begin();
       check_properties(rc, m);
       times.end(run_stage::check);
       flush_outputs(rc);
       // A data file written in place (it has other names) never gets a
       // byte when it is a file this run read.
-      if (rc.data_output.how() == output_file::mode::in_place) data_file_allowed(rc, true);
+      if (rc.files.data_output.how() == output_file::mode::in_place) data_file_allowed(rc, true);
       std::fputs(options.output_progress, console);
-      rc.stage = "write";
+      rc.records.stage = "write";
       times.begin();
       if (options.output) {
         options.output(rc, m);
@@ -496,7 +496,7 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
       times.end(run_stage::write);
       rc.simulation_period++;
     }
-    rc.stage = "end";
+    rc.records.stage = "end";
     if (options.data_file) write_thru(rc, true);
     if (options.end_of_run) options.end_of_run(rc, m);
     // Done or undone: the data file is complete and ready before the log
@@ -508,10 +508,10 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
     {
       held_signals held;
       prepare_data_file(rc, true);
-      rc.data_file = nullptr;
+      rc.files.data_file = nullptr;
       std::fputs("Clean up...\n", console);
-      if (rc.echo_file != nullptr && !rc.echo_output.write_last("\nDIRUDERERO done.\n\n")) {
-        write_failed(rc, rc.echo_output, "input echo file");
+      if (rc.files.echo_file != nullptr && !rc.files.echo_output.write_last("\nDIRUDERERO done.\n\n")) {
+        write_failed(rc, rc.files.echo_output, "input echo file");
       }
       ok = clean_up(rc, m);
       if (ok) held.drop_pending();

@@ -66,7 +66,7 @@ std::optional<property> read_list(run_context& rc, const char* first_line,
       next_option = j;
       break;
     }
-    if (!read_line_list(rc.line.c_str(), p.values)) {
+    if (!read_line_list(rc.reader.line.c_str(), p.values)) {
       next_option = next_keyword_or_option(rc, opts);
       return std::nullopt;
     }
@@ -82,16 +82,16 @@ std::optional<property> read_list(run_context& rc, const char* first_line,
 bool is_run_output(const run_context& rc, const struct stat& st) {
   const file_id in{st.st_dev, st.st_ino};
   struct stat o;
-  if (rc.console != nullptr && fstat(fileno(rc.console), &o) == 0 &&
+  if (rc.files.console != nullptr && fstat(fileno(rc.files.console), &o) == 0 &&
       file_id{o.st_dev, o.st_ino} == in) {
     return true;
   }
-  for (const output_file* out : {&rc.echo_output, &rc.data_output}) {
+  for (const output_file* out : {&rc.files.echo_output, &rc.files.data_output}) {
     file_id id;
     if ((out->written_id(id) && id == in) || (out->target_id(id) && id == in)) return true;
   }
   // Streams a test gives directly.
-  for (FILE* out : {rc.echo_file, rc.data_file}) {
+  for (FILE* out : {rc.files.echo_file, rc.files.data_file}) {
     if (out != nullptr && fileno(out) >= 0 && fstat(fileno(out), &o) == 0 &&
         file_id{o.st_dev, o.st_ino} == in) {
       return true;
@@ -118,19 +118,19 @@ int read_property_file(run_context& rc, model& m, const char* text,
     // The host's text (an editor's buffer) in place of the file.
     f = open_held_file(rc, name);
     if (f == nullptr) why = errno;
-  } else if (fstatat(rc.directory, name.c_str(), &st, 0) != 0) {
+  } else if (fstatat(rc.files.directory, name.c_str(), &st, 0) != 0) {
     why = errno;
   } else if (S_ISDIR(st.st_mode)) {
     why = EISDIR;
   } else if (S_ISREG(st.st_mode)) {
     // Opened or refused, it is a file the run reads: no output replaces it,
     // not even the echo file on a signal.
-    rc.inputs.push_back(file_id{st.st_dev, st.st_ino});
-    if (replaces_input(rc, rc.echo_output)) {
-      rc.echo_output.set_on_signal(output_file::on_signal::remove);
+    rc.files.inputs.push_back(file_id{st.st_dev, st.st_ino});
+    if (replaces_input(rc, rc.files.echo_output)) {
+      rc.files.echo_output.set_on_signal(output_file::on_signal::remove);
     }
     if (!is_run_output(rc, st)) {
-      f = open_for_reading(rc.directory, name);
+      f = open_for_reading(rc.files.directory, name);
       if (f == nullptr) why = errno;
     }
   }
@@ -147,18 +147,18 @@ int read_property_file(run_context& rc, model& m, const char* text,
     std::string file;
     int lines, line;
     ~source_position() {
-      rc.source_file = std::move(file);
-      rc.source_lines = lines;
-      rc.source_line = line;
+      rc.reader.source_file = std::move(file);
+      rc.reader.source_lines = lines;
+      rc.reader.source_line = line;
     }
-  } data_file_position{rc, std::move(rc.source_file), rc.source_lines, rc.source_line};
-  rc.source_file = name;
-  rc.source_lines = 0;
-  rc.source_line = 0;
+  } data_file_position{rc, std::move(rc.reader.source_file), rc.reader.source_lines, rc.reader.source_line};
+  rc.reader.source_file = name;
+  rc.reader.source_lines = 0;
+  rc.reader.source_line = 0;
   try {
     while (get_line(rc, f) != LT_EOF) {
-      if (!read_line_list(rc.line.c_str(), values)) {
-        error_msg(rc, format("Reading from file %s\n%s", name.c_str(), rc.line.c_str()));
+      if (!read_line_list(rc.reader.line.c_str(), values)) {
+        error_msg(rc, format("Reading from file %s\n%s", name.c_str(), rc.reader.line.c_str()));
         failed = true;
       }
     }
@@ -189,7 +189,7 @@ std::optional<property> read_property(run_context& rc, model& m, const char* tex
     std::string extra;
     if (copy_token(extra, pos) != LT_EMPTY) {
       error_msg(rc, "Expected single property value after identifier");
-      error_msg(rc, rc.line_raw);
+      error_msg(rc, rc.reader.line_raw);
     }
     next_option = next_keyword_or_option(rc, opts);
     if (!ok) return std::nullopt;

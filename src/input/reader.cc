@@ -55,18 +55,18 @@ namespace {
 
 inline bool is_space(int c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
-// Tells the host what the line just read is (rc.record_line).
+// Tells the host what the line just read is (rc.reader.record_line).
 void record(const run_context& rc, line_record::kind what, int option = -1,
             const char* name = nullptr) {
-  if (!rc.record_line) return;
+  if (!rc.reader.record_line) return;
   line_record r;
   r.what = what;
-  r.first_line = rc.source_line;
-  r.last_line = rc.source_line_end;
-  if (what == line_record::kind::keyword) r.keyword = rc.next_keyword;
+  r.first_line = rc.reader.source_line;
+  r.last_line = rc.reader.source_line_end;
+  if (what == line_record::kind::keyword) r.keyword = rc.reader.next_keyword;
   r.option = option;
   r.option_name = name;
-  rc.record_line(rc, r);
+  rc.reader.record_line(rc, r);
 }
 
 // One character of the stream, with a carriage return before a line feed
@@ -119,10 +119,10 @@ void string_to_lower(std::string& s) {
 }
 
 int get_logical_line(run_context& rc, FILE* f) {
-  rc.line_raw.clear();
+  rc.reader.line_raw.clear();
   // The line begins on the physical line after the line ends read so far
   // (after a `;` on the same physical line).
-  rc.source_line = rc.source_lines + 1;
+  rc.reader.source_line = rc.reader.source_lines + 1;
   bool read_any = false;
   bool line_end = false;
   for (;;) {
@@ -134,19 +134,19 @@ int get_logical_line(run_context& rc, FILE* f) {
       // character is taken as it is, even when it is another backslash.
       const int dropped = next_char(f);
       if (dropped == EOF) break;
-      if (dropped == '\n') ++rc.source_lines;
+      if (dropped == '\n') ++rc.reader.source_lines;
       c = next_char(f);
       if (c == EOF) break;
     }
     if (c == '\n') {
-      ++rc.source_lines;
+      ++rc.reader.source_lines;
       line_end = true;
       break;
     }
     if (c == ';') break;
-    rc.line_raw.push_back(static_cast<char>(c));
+    rc.reader.line_raw.push_back(static_cast<char>(c));
   }
-  rc.source_line_end = line_end ? rc.source_lines : rc.source_lines + 1;
+  rc.reader.source_line_end = line_end ? rc.reader.source_lines : rc.reader.source_lines + 1;
   if (!read_any) return -1;
   return 1;
 }
@@ -155,17 +155,17 @@ int get_line(run_context& rc, FILE* f) {
   for (;;) {
     if (get_logical_line(rc, f) == -1) {
       if (!std::ferror(f)) {
-        rc.line.clear();
-        rc.next_keyword = KW_EOF;
+        rc.reader.line.clear();
+        rc.reader.next_keyword = KW_EOF;
         return LT_EOF;
       }
       error_msg(rc, "Reading input file.", false);
       error_msg(rc, "fgetc returned an error.", true);
     }
-    std::size_t hash = rc.line_raw.find('#');
-    rc.line.assign(rc.line_raw, 0, hash == std::string::npos ? rc.line_raw.size() : hash);
+    std::size_t hash = rc.reader.line_raw.find('#');
+    rc.reader.line.assign(rc.reader.line_raw, 0, hash == std::string::npos ? rc.reader.line_raw.size() : hash);
     bool blank = true;
-    for (char c : rc.line) {
+    for (char c : rc.reader.line) {
       if (!is_space(c)) {
         blank = false;
         break;
@@ -175,12 +175,12 @@ int get_line(run_context& rc, FILE* f) {
       record(rc, line_record::kind::skipped);
       continue;
     }
-    if (check_key(rc, rc.line.c_str())) {
+    if (check_key(rc, rc.reader.line.c_str())) {
       record(rc, line_record::kind::keyword);
       return LT_KEYWORD;
     }
     std::string token;
-    const char* pos = rc.line.c_str();
+    const char* pos = rc.reader.line.c_str();
     copy_token(token, pos);
     if (token.size() > 1 && token[0] == '-' &&
         std::isalpha(static_cast<unsigned char>(token[1]))) {
@@ -199,18 +199,18 @@ int check_key(run_context& rc, const char* text) {
   string_to_lower(token);
   for (int i = 0; i < KEYWORD_COUNT; ++i) {
     if (token == keyword_table[i]) {
-      rc.next_keyword = i;
+      rc.reader.next_keyword = i;
       return 1;
     }
   }
-  rc.next_keyword = -1;
+  rc.reader.next_keyword = -1;
   return 0;
 }
 
 int check_line(run_context& rc, bool print) {
-  int j = get_line(rc, rc.input_file);
+  int j = get_line(rc, rc.files.input_file);
   if (rc.echo_input && ((print && j != LT_EOF) || j == LT_KEYWORD)) echo_line(rc);
-  rc.last_line_type = j;
+  rc.reader.last_line_type = j;
   return j;
 }
 
@@ -234,11 +234,11 @@ namespace {
 
 int read_option(run_context& rc, option_list opts, const char*& next) {
   int j = check_line(rc, false);
-  next = rc.line.c_str();
+  next = rc.reader.line.c_str();
   if (j == LT_EOF) return OPTION_EOF;
   if (j == LT_KEYWORD) return OPTION_KEYWORD;
   std::string word;
-  const char* pos = rc.line.c_str();
+  const char* pos = rc.reader.line.c_str();
   copy_token(word, pos);
   int n = -1;
   if (j == LT_OPTION) {
@@ -247,22 +247,22 @@ int read_option(run_context& rc, option_list opts, const char*& next) {
       echo_line(rc);
       const std::size_t message = next_record(rc);
       error_msg(rc, "Unknown option.", false);
-      if (rc.keep_diagnostics) {
+      if (rc.records.keep_diagnostics) {
         const std::string name = suggest_name(word.substr(1), opts.names, opts.count, opts.synonym_of);
         if (!name.empty()) {
-          std::vector<std::string>& notes = rc.diagnostics.back().notes;
+          std::vector<std::string>& notes = rc.records.diagnostics.back().notes;
           notes.insert(notes.begin(), format("did you mean '-%s'?", name.c_str()));
         }
       }
-      error_msg(rc, rc.line_raw, false);
+      error_msg(rc, rc.reader.line_raw, false);
       count_error(rc, message);
-      next = rc.line.c_str();
+      next = rc.reader.line.c_str();
       return OPTION_ERROR;
     }
     record(rc, line_record::kind::option, n, opts.names[n]);
-    string_replace(word, opts.names[n], rc.line_raw);
-    string_replace(word, opts.names[n], rc.line);
-    pos = rc.line.c_str();
+    string_replace(word, opts.names[n], rc.reader.line_raw);
+    string_replace(word, opts.names[n], rc.reader.line);
+    pos = rc.reader.line.c_str();
     copy_token(word, pos);
     next = pos;
     echo_line(rc);
@@ -274,7 +274,7 @@ int read_option(run_context& rc, option_list opts, const char*& next) {
     echo_line(rc);
     return n;
   }
-  next = rc.line.c_str();
+  next = rc.reader.line.c_str();
   echo_line(rc);
   return OPTION_DEFAULT;
 }
@@ -283,7 +283,7 @@ int read_option(run_context& rc, option_list opts, const char*& next) {
 
 int get_option(run_context& rc, option_list opts, const char*& next) {
   int j = read_option(rc, opts, next);
-  rc.next_char = next;
+  rc.reader.next_char = next;
   return j;
 }
 
@@ -297,27 +297,27 @@ int next_keyword_or_option(run_context& rc, option_list opts) {
 }
 
 void annotate_reading(run_context& rc, diagnostic& d) {
-  if (d.line <= 0 || d.line != rc.source_line) return;
+  if (d.line <= 0 || d.line != rc.reader.source_line) return;
   // A line whose first word is no option, and is near a keyword, may be a
   // misspelt keyword: its lines fell into the block before it.
   std::string word;
-  const char* pos = rc.line.c_str();
+  const char* pos = rc.reader.line.c_str();
   const int cls = copy_token(word, pos);
-  if (rc.last_line_type == LT_OK && (cls == LT_UPPER || cls == LT_LOWER)) {
+  if (rc.reader.last_line_type == LT_OK && (cls == LT_UPPER || cls == LT_LOWER)) {
     std::string name = suggest_name(word, keyword_table, KEYWORD_COUNT, keyword_synonym_of);
     if (name == "eof") name.clear();
     if (!name.empty()) {
       for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       d.notes.push_back(format("did you mean '%s'?", name.c_str()));
-      if (rc.failed_keyword_line == 0) rc.failed_keyword_line = d.line;
+      if (rc.reader.failed_keyword_line == 0) rc.reader.failed_keyword_line = d.line;
     }
   }
-  if (rc.failed_keyword_line > 0 && d.line >= rc.failed_keyword_line && rc.block_line > 0 &&
-      rc.block_keyword > KW_END && rc.block_keyword < KEYWORD_COUNT) {
-    std::string block = keyword_table[rc.block_keyword];
+  if (rc.reader.failed_keyword_line > 0 && d.line >= rc.reader.failed_keyword_line && rc.reader.block_line > 0 &&
+      rc.reader.block_keyword > KW_END && rc.reader.block_keyword < KEYWORD_COUNT) {
+    std::string block = keyword_table[rc.reader.block_keyword];
     for (char& c : block) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     d.notes.push_back(
-        format("read as part of %s started at line %d", block.c_str(), rc.block_line));
+        format("read as part of %s started at line %d", block.c_str(), rc.reader.block_line));
   }
 }
 

@@ -96,7 +96,7 @@ int check_key(run_context& rc, const char* text);
 int check_line(run_context& rc, bool print);
 
 // Reads the next line of the input file as an option of `opts`; `next`
-// is set to where the values of the line start (inside rc.line).
+// is set to where the values of the line start (inside rc.reader.line).
 int get_option(run_context& rc, option_list opts, const char*& next);
 
 // 1 and the number of the first matching option, or 0 and -1.
@@ -105,7 +105,7 @@ int find_option(const std::string& word, option_list opts, int& n, bool exact);
 // Next option number, -1 or -2; every other line is reported.
 int next_keyword_or_option(run_context& rc, option_list opts);
 
-// The notes of a record of the line being read (rc.annotate): a keyword
+// The notes of a record of the line being read (rc.records.annotate): a keyword
 // the line's first word may be misspelt from, and, for a line after such
 // a line, the block it was read in.
 void annotate_reading(run_context& rc, diagnostic& d);

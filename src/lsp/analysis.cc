@@ -21,7 +21,7 @@ class line_recorder {
 
   void operator()(const run_context& rc, const line_record& r) {
     if (r.first_line <= 0) return;
-    line_map& lines = a_.files[rc.source_file];
+    line_map& lines = a_.files[rc.reader.source_file];
     const int last = std::max(r.first_line, r.last_line);
     if (static_cast<int>(lines.size()) < last) lines.resize(static_cast<std::size_t>(last));
     std::vector<line_piece>& at = lines[static_cast<std::size_t>(r.first_line - 1)];
@@ -52,8 +52,8 @@ class line_recorder {
       p.block_keyword = r.keyword;
       p.block_line = r.first_line;
     } else {
-      p.block_keyword = rc.block_keyword;
-      p.block_line = rc.block_line;
+      p.block_keyword = rc.reader.block_keyword;
+      p.block_line = rc.reader.block_line;
     }
     for (int l = r.first_line; l <= last; ++l) {
       line_piece q = p;
@@ -145,7 +145,7 @@ void add_features(const model& m, int period, deck_analysis& a) {
   const auto cover = [&](int line, const zone& z) {
     if (line <= 0 || z.defined != 1 || a.zones.count(line) != 0) return;
     run_context quiet;  // the searches' own messages are not the run's
-    quiet.console = nullptr;
+    quiet.files.console = nullptr;
     zone_cover c;
     c.nodes = zone_to_node_range(quiet, m, z);
     c.elements = zone_to_element_range(quiet, m, z);
@@ -211,11 +211,11 @@ deck_analysis analyze(const analysis_request& request) {
     write_data_file_nowhere(rc, m);
   };
   run_context rc;
-  rc.keep_diagnostics = true;
-  rc.directory = request.directory;
-  rc.directory_path = request.directory_path;
-  rc.held_files = &request.held;
-  rc.record_line = line_recorder(a);
+  rc.records.keep_diagnostics = true;
+  rc.files.directory = request.directory;
+  rc.files.directory_path = request.directory_path;
+  rc.files.held_files = &request.held;
+  rc.reader.record_line = line_recorder(a);
   std::string program = "diruderero-lsp";
   std::string prefix = request.prefix;
   char* argv[] = {program.data(), prefix.data(), nullptr};

@@ -597,7 +597,7 @@ place place_of(const json& params, const std::vector<std::string>& lines) {
 std::string unit_factor(const std::string& unit) {
   for (const char* si : {"s", "m", "m^3", "m/s", "m^3/s", "1/m", "1/s"}) {
     run_context quiet;
-    quiet.console = nullptr;
+    quiet.files.console = nullptr;
     double factor = 0;
     if (convert_units(quiet, unit, si, factor) == 1) {
       char buf[64];

@@ -351,10 +351,10 @@ int run_data_file_preview(int argc, char** argv, bool ascii, FILE* console) {
     return 1;
   }
   run_context rc;
-  rc.console = console;
+  rc.files.console = console;
   rc.prefix = prefix;
   file_id input;
-  if (id_of(AT_FDCWD, path, input)) rc.inputs.push_back(input);  // never replaced
+  if (id_of(AT_FDCWD, path, input)) rc.files.inputs.push_back(input);  // never replaced
   std::fprintf(console, "Preview of data file: %s\n", path.c_str());
   preview_periods periods;
   periods.ascii = ascii;

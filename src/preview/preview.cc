@@ -103,10 +103,10 @@ bool is_preview_file(const std::string& prefix, const std::string& name) {
 void write_one(run_context& rc, const std::string& name, const std::vector<std::string>& before,
                const std::function<bool(FILE*)>& writer) {
   const auto same_as = [&rc, &name](const std::string& other) {
-    return other != name && same_output_file(rc.directory, name, other);
+    return other != name && same_output_file(rc.files.directory, name, other);
   };
   std::vector<std::string> others = before;
-  if (rc.echo_output.is_open()) others.push_back(rc.echo_output.name());
+  if (rc.files.echo_output.is_open()) others.push_back(rc.files.echo_output.name());
   for (const std::string& other : others) {
     if (same_as(other)) {
       error_msg(rc, format("Can't open preview file, %s: it is the same file as %s.",
@@ -115,7 +115,7 @@ void write_one(run_context& rc, const std::string& name, const std::vector<std::
     }
   }
   output_file out;
-  if (!out.open(rc.directory, name, output_file::on_signal::remove)) {
+  if (!out.open(rc.files.directory, name, output_file::on_signal::remove)) {
     error_msg(rc, format("Can't open preview file, %s.", name.c_str()), errno, true);
   }
   const bool written = writer(out.stream());
@@ -130,7 +130,7 @@ void write_one(run_context& rc, const std::string& name, const std::vector<std::
     out.discard();
     error_msg(rc, format("Writing preview file, %s: %s.", name.c_str(), std::strerror(why)), true);
   }
-  std::fprintf(rc.console, "\tPreview file: %s\n", name.c_str());
+  std::fprintf(rc.files.console, "\tPreview file: %s\n", name.c_str());
 }
 
 }  // namespace

@@ -444,10 +444,10 @@ std::string write_report_file(run_context& rc, const std::string& path, const re
   for (const std::string* name :
        {&rc.transport_file_name, &rc.chemistry_file_name, &rc.database_file}) {
     file_id id;
-    if (!name->empty() && id_of(rc.directory, *name, id)) rc.inputs.push_back(id);
+    if (!name->empty() && id_of(rc.files.directory, *name, id)) rc.files.inputs.push_back(id);
   }
   output_file out;
-  if (!out.open(rc.directory, path, output_file::on_signal::remove)) {
+  if (!out.open(rc.files.directory, path, output_file::on_signal::remove)) {
     return std::strerror(errno);
   }
   if (replaces_input(rc, out)) {

@@ -106,7 +106,7 @@ int run_report(int argc, char** argv, FILE* out, FILE* err) {
     page.add_period(rc, m);
   };
   run_context rc;
-  rc.keep_diagnostics = true;
+  rc.records.keep_diagnostics = true;
   const int status =
       run_program(static_cast<int>(args.size()) - 1, args.data(), console.f, options, rc);
   const std::vector<check_message> messages = collect_messages(rc);

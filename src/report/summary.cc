@@ -63,7 +63,7 @@ period_summary summarize_period(const run_context& rc, const model& m) {
   }
   if (rc.simulation_period == 0) {
     run_context quiet;
-    quiet.console = nullptr;
+    quiet.files.console = nullptr;
     for (std::size_t n = 0; n < m.media_definitions.size(); ++n) {
       const media_definition& def = m.media_definitions[n];
       const std::optional<node_range> r = zone_to_element_range(quiet, m, def.zone);
@@ -76,12 +76,12 @@ period_summary summarize_period(const run_context& rc, const model& m) {
 
 std::vector<check_message> collect_messages(const run_context& rc) {
   std::vector<check_message> out;
-  const std::vector<diagnostic>& records = rc.diagnostics;
+  const std::vector<diagnostic>& records = rc.records.diagnostics;
   std::size_t next_remark = 0;
   auto add_remarks = [&](std::size_t before) {
-    for (; next_remark < rc.remarks.size() && rc.remarks[next_remark].after <= before;
+    for (; next_remark < rc.records.remarks.size() && rc.records.remarks[next_remark].after <= before;
          ++next_remark) {
-      const remark& r = rc.remarks[next_remark];
+      const remark& r = rc.records.remarks[next_remark];
       check_message msg;
       msg.severity = "note";
       msg.file = r.file;

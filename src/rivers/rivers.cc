@@ -380,7 +380,7 @@ int assign_rivers_to_cells(run_context& rc, model& m) {
           polygon rect{{{z.x1, z.y1}, {z.x2, z.y1}, {z.x2, z.y2}, {z.x1, z.y2}}};
           polygon piece = polygon_intersection(frame, segment, rect);
           if (piece.empty()) continue;
-          if (piece[0].size() > 10) std::fputs("Huhnn?\n", rc.console);
+          if (piece[0].size() > 10) std::fputs("Huhnn?\n", rc.files.console);
           if (c.river_polygons().empty()) {
             touched.push_back(static_cast<std::size_t>(i + j * m.nx + k * m.nx * m.ny));
           }

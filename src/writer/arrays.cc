@@ -30,7 +30,7 @@ void write_grid_range(run_context& rc, const model& m, bool indent) {
 // flags and END; both arrays made in one pass over the cells.
 void write_print_flags(run_context& rc, const model& m, const char* first_comment,
                        int cell::*first, const char* second_comment, int cell::*second) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   std::fputs(first_comment, f);
   write_grid_range(rc, m, false);
   std::fputs("     0 4\n", f);

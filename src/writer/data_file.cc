@@ -76,12 +76,12 @@ struct writer_lists {
 // conversion to SI units) is not left in the data file: its records are
 // removed and the run stops as for an input error.
 void refuse_period(run_context& rc, long start) {
-  if (rc.data_output.is_open()) {
-    if (start >= 0) rc.data_output.truncate(start);
+  if (rc.files.data_output.is_open()) {
+    if (start >= 0) rc.files.data_output.truncate(start);
   } else {
-    std::fflush(rc.data_file);
-    if (start >= 0 && ftruncate(fileno(rc.data_file), start) == 0) {
-      std::fseek(rc.data_file, start, SEEK_SET);
+    std::fflush(rc.files.data_file);
+    if (start >= 0 && ftruncate(fileno(rc.files.data_file), start) == 0) {
+      std::fseek(rc.files.data_file, start, SEEK_SET);
     }
   }
   counted_error(rc, format("Values too large for their units would write numbers that are not "
@@ -102,11 +102,11 @@ int write_data_file_nowhere(run_context& rc, model& m) {
     run_context& rc;
     FILE* data_file;
     ~restore() {
-      rc.data_file = data_file;
+      rc.files.data_file = data_file;
       rc.data_file_numbers_only = false;
     }
-  } const restored{rc, rc.data_file};
-  rc.data_file = records.f;
+  } const restored{rc, rc.files.data_file};
+  rc.files.data_file = records.f;
   rc.data_file_numbers_only = true;
   return write_data_file(rc, m);
 }
@@ -117,9 +117,9 @@ int write_data_file(run_context& rc, model& m) {
   // Where this period's records begin, to take them back when a number
   // in them is not finite.
   long start = -1;
-  if (rc.data_file != nullptr) {
-    std::fflush(rc.data_file);
-    start = std::ftell(rc.data_file);
+  if (rc.files.data_file != nullptr) {
+    std::fflush(rc.files.data_file);
+    start = std::ftell(rc.files.data_file);
   }
   rc.nonfinite_values = 0;
   if (rc.simulation_period == 0) {
@@ -146,7 +146,7 @@ int write_transient_conditions(run_context& rc, model& m) {
   write_transient_bc_values(rc, m);
   write_transient_rivers(rc, m);
   // Aquifer influence functions: comment lines only.
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   std::fputs(rule_line, f);
   std::fputs("C.....     Aquifer influence function b.c.\n", f);
   std::fputs("C.3.6.1 .. RDAIF[T/F];(O) - NAIFC [1.6] > 0\n", f);

@@ -66,7 +66,7 @@ void put_record(run_context& rc, std::type_identity_t<record_format<Args...>> fo
   if (rc.data_file_numbers_only) return;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
-  std::fprintf(rc.data_file, format.text(), args...);
+  std::fprintf(rc.files.data_file, format.text(), args...);
 #pragma GCC diagnostic pop
 }
 

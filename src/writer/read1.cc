@@ -12,7 +12,7 @@ namespace dr {
 
 
 int write_file_header(run_context& rc) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   if (f == nullptr) {
     error_msg(rc, "Can not open temporary data file (Kalvo.tmp)", true);
   }
@@ -33,7 +33,7 @@ std::string next_title_line(const char*& cursor) {
 }
 
 int write_read1(run_context& rc, model& m) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   const settings& s = m.s;
 
   std::fputs("C.....KALVO Data-Input Form\n", f);

@@ -77,7 +77,7 @@ std::vector<int> boundary_nodes(const model& m) {
 
 // Record 2.15: the specified-value nodes.
 void write_specified_nodes(run_context& rc, const model& m, const std::vector<int>& boundary) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   std::fputs(rule_line, f);
   std::fputs("C.....Boundary condition information\n", f);
   std::fputs(rule_line, f);
@@ -97,7 +97,7 @@ void write_specified_nodes(run_context& rc, const model& m, const std::vector<in
 
 // Record 2.16: the specified-flux faces.
 void write_flux_faces(run_context& rc, const model& m, const std::vector<int>& boundary) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   std::fputs(rule_line, f);
   std::fputs("C.....     Specified flux b.c.\n", f);
   std::fputs("C.2.16 .. IBC by x,y,z range {0.1-0.3} with no IMOD parameter;(O) -\n", f);
@@ -123,7 +123,7 @@ double leaky_elevation(const model& m, const cell& c, int face) {
 
 // Records 2.16.1 and 2.16.2: the leaky faces and their layers.
 void write_leaky_faces(run_context& rc, const model& m, const std::vector<int>& boundary) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   std::fputs(rule_line, f);
   std::fputs("C.....     Aquifer and river leakage b.c.\n", f);
   std::fputs("C.2.16.1 .. IBC by x,y,z range {0.1-0.3} with no IMOD parameter;(O) -\n", f);
@@ -160,7 +160,7 @@ void write_leaky_faces(run_context& rc, const model& m, const std::vector<int>& 
 // Records 2.18 and 2.19: aquifer influence functions and heat conduction,
 // comment lines only.
 void write_unused_bc_comments(run_context& rc) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   std::fputs(rule_line, f);
   std::fputs("C.....     Aquifer influence functions\n", f);
   std::fputs("C.2.18.1 .. IBC by x,y,z range {0.1-0.3} with no IMOD parameter;(O) -\n", f);
@@ -185,7 +185,7 @@ void write_unused_bc_comments(run_context& rc) {
 
 // Record 2.20: the free surface.
 void write_free_surface(run_context& rc, const model& m) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   std::fputs(rule_line, f);
   std::fputs("C.....Free surface b.c.\n", f);
   std::fputs("C.2.20 .. FRESUR[T/F]\n", f);

@@ -11,7 +11,7 @@ namespace dr {
 
 
 int write_grid_records(run_context& rc, const model& m) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   std::fputs(rule_line, f);
   std::fputs(rule_line, f);
   std::fputs("C.....Static data - READ2\n", f);
@@ -76,7 +76,7 @@ int write_grid_records(run_context& rc, const model& m) {
 }
 
 int write_fluid_records(run_context& rc, const model& m) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   const settings& s = m.s;
 
   std::fputs(rule_line, f);

@@ -17,7 +17,7 @@ constexpr double gravity = 9.80665;
 // The whole-grid range, the IMOD line of three integer-or-real arrays, the
 // i1, i2 and f1 arrays of one mix field, and END.
 void write_mix_block(run_context& rc, const model& m, mix cell::*field) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   write_grid_range(rc, m, false);
   std::fputs("     0 4 0 4 0 4\n", f);
   write_node_mixes(rc, m, field);  // the i1, i2 and f1 arrays
@@ -34,7 +34,7 @@ void write_switches(FILE* f, std::initializer_list<bool> switches) {
 }  // namespace
 
 int write_ic_records(run_context& rc, model& m) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   const settings& s = m.s;
   std::fputs(rule_line, f);
   std::fputs("C.....Initial condition information\n", f);
@@ -89,7 +89,7 @@ int write_ic_records(run_context& rc, model& m) {
 }
 
 int write_calculation_records(run_context& rc, model& m) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   const settings& s = m.s;
   std::fputs(rule_line, f);
   std::fputs("C.....Calculation information\n", f);
@@ -110,7 +110,7 @@ int write_calculation_records(run_context& rc, model& m) {
 }
 
 int write_output_records(run_context& rc, model& m) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   const settings& s = m.s;
   std::fputs(rule_line, f);
   std::fputs("C.....Output information\n", f);

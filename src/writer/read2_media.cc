@@ -79,7 +79,7 @@ void write_zone_lines(run_context& rc, const model& m) {
 template <class Negative>
 void note_storage_definitions(run_context& rc, const model& m, Negative&& negative) {
   run_context quiet;
-  quiet.console = nullptr;
+  quiet.files.console = nullptr;
   struct zone_of {
     std::size_t definition;
     node_range r;
@@ -116,7 +116,7 @@ void note_storage_definitions(run_context& rc, const model& m, Negative&& negati
 }  // namespace
 
 int write_media_records(run_context& rc, model& m) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   const settings& s = m.s;
   std::fputs("C.....Porous media zone information\n", f);
   std::fputs("C.2.9.1 .. IPMZ,X1Z(IPMZ),X2Z(IPMZ),Y1Z(IPMZ),Y2Z(IPMZ),Z1Z(IPMZ),Z2Z(IPMZ)\n", f);
@@ -202,7 +202,7 @@ int write_media_records(run_context& rc, model& m) {
                   "S/(density*G) - porosity * B\n\tTo have specific storage this small you "
                   "must reduce the fluid compressibility (B) in FLUID_PROPERTIES, "
                   "-compressibility.");
-    if (rc.keep_diagnostics) {
+    if (rc.records.keep_diagnostics) {
       note_storage_definitions(rc, m, [&](const cell& c) { return media_of(c).abpm < 0; });
     }
   }

@@ -8,7 +8,7 @@
 namespace dr {
 
 int write_well_records(run_context& rc, model& m) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   std::fputs(rule_line, f);
   std::fputs("C.....Porous media solute property information\n", f);
   std::fputs("C.2.13 .. DBKD(IPMZ),IPMZ=1 to NPMZ [1.7];(O) - SOLUTE [1.4]\n", f);

@@ -34,9 +34,9 @@ template <class Solution>
 void write_solution_arrays(run_context& rc, const model& m, const node_selection& nodes,
                            const Solution& solution) {
   write_grid_range(rc, m, true);
-  std::fputs("     0 4 0 4 0 4\n", rc.data_file);
+  std::fputs("     0 4 0 4 0 4\n", rc.files.data_file);
   write_node_mixes(rc, m, nodes, solution);  // the i1, i2 and f1 arrays
-  std::fputs("END\n", rc.data_file);
+  std::fputs("END\n", rc.files.data_file);
 }
 
 // The solution of the selected face of kind `bc_type`, or the empty mix.
@@ -49,7 +49,7 @@ auto face_solution(int bc_type) {
 
 // Records 3.3: the specified-value nodes.
 void write_specified_values(run_context& rc, const model& m, const node_selection& nodes) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   const bool write = m.nsbc > 0 && m.s.specified_bc_this_period;
   std::fputs(rule_line, f);
   std::fputs("C.....Boundary condition information\n", f);
@@ -88,7 +88,7 @@ void write_specified_values(run_context& rc, const model& m, const node_selectio
 
 // Records 3.4: the specified-flux faces.
 void write_flux_values(run_context& rc, const model& m, const node_selection& nodes) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   const bool write = m.nfbc > 0 && m.s.flux_bc_this_period;
   std::fputs(rule_line, f);
   std::fputs("C.....     Specified flux b.c.\n", f);
@@ -126,7 +126,7 @@ void write_flux_values(run_context& rc, const model& m, const node_selection& no
 
 // Records 3.5.1 to 3.5.4: the leaky faces.
 void write_leaky_values(run_context& rc, const model& m, const node_selection& nodes) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   const bool write = m.nlbc > 0 && m.s.leaky_bc_this_period;
   std::fputs(rule_line, f);
   std::fputs("C.....     Leakage b.c.\n", f);

@@ -29,7 +29,7 @@ double print_frequency_code(const model& m, const time_value& f) {
 }
 
 int write_transient_calculation(run_context& rc, model& m) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   settings& s = m.s;
   const time_value& step = s.time_step;
   std::fputs(rule_line, f);
@@ -63,7 +63,7 @@ int write_transient_calculation(run_context& rc, model& m) {
 }
 
 int write_transient_output(run_context& rc, model& m) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   const settings& s = m.s;
   auto code = [&m](const time_value& tv) { return print_frequency_code(m, tv); };
   std::fputs(rule_line, f);

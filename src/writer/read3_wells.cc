@@ -7,7 +7,7 @@
 namespace dr {
 
 int write_transient_wells(run_context& rc, model& m) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   const bool have_wells = !m.wells.empty();
   std::fputs(rule_line, f);
   std::fputs("C.....The following is for NOT THRU\n", f);

@@ -28,7 +28,7 @@ double bottom_elevation(const model& m, const river_point& p) {
 }  // namespace
 
 int write_river_leakage_records(run_context& rc, model& m) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   std::fputs("C.....          River leakage b.c.\n", f);
   std::fputs("C.2.16.3 .. X1,Y1,X2,Y2,KRBC,BBRBC,ZERBC;(O) - NLBC [1.6] > 0\n", f);
   std::fputs("C.2.16.3 .. cell number, area, leakance, z\n", f);
@@ -57,7 +57,7 @@ int write_river_leakage_records(run_context& rc, model& m) {
 }
 
 int write_transient_rivers(run_context& rc, model& m) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   const bool write_values = m.nrbc > 0 && m.s.rivers_this_period;
   std::fputs("C.....River Leakage\n", f);
   std::fputs("C.3.5.5 .. RDRBC t/f\n", f);

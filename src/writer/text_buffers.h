@@ -24,7 +24,7 @@ namespace dr {
 class data_buffer {
  public:
   explicit data_buffer(run_context& rc)
-      : file_(rc.data_file),
+      : file_(rc.files.data_file),
         nonfinite_(rc.nonfinite_values),
         team_(&rc.workers),
         counting_(rc.data_file_numbers_only) {}

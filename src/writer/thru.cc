@@ -7,7 +7,7 @@ namespace dr {
 
 
 int write_thru(run_context& rc, bool last) {
-  FILE* f = rc.data_file;
+  FILE* f = rc.files.data_file;
   std::fputs(rule_line, f);
   std::fputs("C.....End of transient information\n", f);
   std::fputs(dotted_rule_line, f);

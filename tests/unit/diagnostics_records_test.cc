@@ -121,21 +121,21 @@ TEST(SourceLines, ContinuedAndSplitLines) {
                         {" H", 10},     {"I", 12}};
   for (const auto& e : expected) {
     ASSERT_NE(get_line(d.rc, d.input_file), LT_EOF) << e.line;
-    EXPECT_EQ(d.rc.line, e.line);
-    EXPECT_EQ(d.rc.source_line, e.at) << e.line;
+    EXPECT_EQ(d.rc.reader.line, e.line);
+    EXPECT_EQ(d.rc.reader.source_line, e.at) << e.line;
   }
   EXPECT_EQ(get_line(d.rc, d.input_file), LT_EOF);
 }
 
 TEST(Records, LocationCountAndContinuation) {
   test::deck d("UNITS\n  -time days\n\n  -tme s\nEND\n");
-  d.rc.keep_diagnostics = true;
-  d.rc.transport_file_name = d.rc.source_file = "t.trans.dat";
-  d.rc.stage = "read";
+  d.rc.records.keep_diagnostics = true;
+  d.rc.transport_file_name = d.rc.reader.source_file = "t.trans.dat";
+  d.rc.records.stage = "read";
   read_input(d.rc, d.m);
   // "Unknown option." with the line echoed after it, then the block's own
   // message: two counted errors at line 4.
-  const std::vector<diagnostic>& r = d.rc.diagnostics;
+  const std::vector<diagnostic>& r = d.rc.records.diagnostics;
   ASSERT_EQ(r.size(), 3u);
   EXPECT_EQ(r[0].message, "Unknown option.");
   EXPECT_TRUE(r[0].counted);
@@ -155,9 +155,9 @@ TEST(Records, LocationCountAndContinuation) {
 
 TEST(Records, EachCountedErrorMarksItsOwnMessage) {
   test::deck d("");
-  d.rc.keep_diagnostics = true;
+  d.rc.records.keep_diagnostics = true;
   d.rc.transport_file_name = "t.trans.dat";
-  d.rc.line_raw = "  -bad line";
+  d.rc.reader.line_raw = "  -bad line";
   error_msg(d.rc, "uncounted");
   // A count names its message; a warning is never marked counted.
   const std::size_t warning = next_record(d.rc);
@@ -168,13 +168,13 @@ TEST(Records, EachCountedErrorMarksItsOwnMessage) {
   // A message reported another way, counted after a later record.
   const std::size_t earlier = next_record(d.rc);
   error_msg(d.rc, "reported with notes");
-  error_msg(d.rc, d.rc.line_raw);
+  error_msg(d.rc, d.rc.reader.line_raw);
   count_error(d.rc, earlier);
   {
     const located_at at(d.rc, 7);
     counted_error(d.rc, "at a definition");
   }
-  const std::vector<diagnostic>& r = d.rc.diagnostics;
+  const std::vector<diagnostic>& r = d.rc.records.diagnostics;
   ASSERT_EQ(r.size(), 8u);
   const bool counted[] = {false, false, true, true, false, true, false, true};
   for (std::size_t i = 0; i < r.size(); ++i) EXPECT_EQ(r[i].counted, counted[i]) << i;
@@ -187,7 +187,7 @@ TEST(Records, EachCountedErrorMarksItsOwnMessage) {
 TEST(Records, NoneWithoutKeepDiagnostics) {
   test::deck d("UNITS\n  -tme s\nEND\n");
   read_input(d.rc, d.m);
-  EXPECT_TRUE(d.rc.diagnostics.empty());
+  EXPECT_TRUE(d.rc.records.diagnostics.empty());
   EXPECT_EQ(d.rc.input_error, 2);
 }
 

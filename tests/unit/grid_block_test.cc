@@ -13,7 +13,7 @@ namespace {
 // Reads "GRID" and then the block text with the GRID reader.
 void read_block(test::deck& d) {
   ASSERT_EQ(check_line(d.rc, true), LT_KEYWORD);
-  ASSERT_EQ(d.rc.next_keyword, KW_GRID);
+  ASSERT_EQ(d.rc.reader.next_keyword, KW_GRID);
   read_grid(d.rc, d.m);
 }
 
@@ -281,12 +281,12 @@ TEST(GridBlock, FailedLinesChangeNothing) {
 TEST(GridBlock, EndsAtKeywordOrEndOfFile) {
   test::deck d("GRID\n-uniform x 0 1 2\nMEDIA\n-uniform y 0 1 2\n");
   read_block(d);
-  EXPECT_EQ(d.rc.next_keyword, KW_MEDIA);
+  EXPECT_EQ(d.rc.reader.next_keyword, KW_MEDIA);
   EXPECT_EQ(d.m.grids[1].uniform, UNDEFINED);
 
   test::deck e("GRID\n-uniform x\n");
   read_block(e);
-  EXPECT_EQ(e.rc.next_keyword, KW_EOF);
+  EXPECT_EQ(e.rc.reader.next_keyword, KW_EOF);
   EXPECT_EQ(e.rc.input_error, 0);
 }
 

@@ -25,7 +25,7 @@ TEST(ReadNumberRange, KeywordLines) {
   };
   for (const auto& c : cases) {
     test::deck d("");
-    d.rc.line = c.line;
+    d.rc.reader.line = c.line;
     int first = 0, last = 0;
     std::string description;
     EXPECT_EQ(read_number_range(d.rc, "well", first, last, description), c.errors ? 0 : 1)

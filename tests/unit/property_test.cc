@@ -98,7 +98,7 @@ TEST(ReadProperty, ListEndedByKeywordLine) {
   ASSERT_TRUE(r.prop);
   EXPECT_EQ(r.prop->values, (std::vector<double>{1, 0.25, 0.25, 0.25}));
   EXPECT_EQ(r.next_option, OPTION_KEYWORD);
-  EXPECT_EQ(r.d.rc.next_keyword, KW_MEDIA);
+  EXPECT_EQ(r.d.rc.reader.next_keyword, KW_MEDIA);
 }
 
 TEST(ReadProperty, BadListWordsFailOnce) {
@@ -213,7 +213,7 @@ TEST_F(PropertyFile, OwnOutputsAreRefused) {
   FILE* console = std::fopen("console.txt", "a");
   ASSERT_NE(console, nullptr);
   test::deck d("-porosity file ./console.txt\n");
-  d.rc.console = console;
+  d.rc.files.console = console;
   const char* next = nullptr;
   get_option(d.rc, opts, next);
   int next_option = 0;

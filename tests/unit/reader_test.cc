@@ -67,7 +67,7 @@ std::string classify_all(const std::string& text) {
     int j = get_line(d.rc, d.input_file);
     out += std::to_string(j);
     if (j == LT_EOF) break;
-    out += ":" + d.rc.line + "|";
+    out += ":" + d.rc.reader.line + "|";
   }
   return out;
 }
@@ -95,13 +95,13 @@ TEST(GetLine, LogicalLines) {
 TEST(GetLine, KeywordNumbers) {
   test::deck d("print_input\nsteady_state_flow x\nxgrid\n");
   EXPECT_EQ(get_line(d.rc, d.input_file), LT_KEYWORD);
-  EXPECT_EQ(d.rc.next_keyword, KW_PRINT_INPUT);
+  EXPECT_EQ(d.rc.reader.next_keyword, KW_PRINT_INPUT);
   EXPECT_EQ(get_line(d.rc, d.input_file), LT_KEYWORD);
-  EXPECT_EQ(d.rc.next_keyword, KW_STEADY_STATE_FLOW);
+  EXPECT_EQ(d.rc.reader.next_keyword, KW_STEADY_STATE_FLOW);
   EXPECT_EQ(get_line(d.rc, d.input_file), LT_OK);
-  EXPECT_EQ(d.rc.next_keyword, -1);
+  EXPECT_EQ(d.rc.reader.next_keyword, -1);
   EXPECT_EQ(get_line(d.rc, d.input_file), LT_EOF);
-  EXPECT_EQ(d.rc.next_keyword, KW_EOF);
+  EXPECT_EQ(d.rc.reader.next_keyword, KW_EOF);
 }
 
 TEST(GetLine, LongLines) {
@@ -109,9 +109,9 @@ TEST(GetLine, LongLines) {
   longline += " 1";
   test::deck d(longline + "\n" + "-" + std::string(12000, 'b') + "\n");
   EXPECT_EQ(get_line(d.rc, d.input_file), LT_OK);
-  EXPECT_EQ(d.rc.line, longline);
+  EXPECT_EQ(d.rc.reader.line, longline);
   EXPECT_EQ(get_line(d.rc, d.input_file), LT_OPTION);
-  EXPECT_EQ(d.rc.line.size(), 12001u);
+  EXPECT_EQ(d.rc.reader.line.size(), 12001u);
 }
 
 const char* const unit_like[] = {"time", "horizontal", "horizontal_grid", "head"};
@@ -141,7 +141,7 @@ TEST(GetOption, OptionDataAndKeywordLines) {
   const char* next = nullptr;
   EXPECT_EQ(get_option(d.rc, unit_opts, next), 0);
   EXPECT_STREQ(next, " days ");
-  EXPECT_EQ(d.rc.line_raw, "time days # comment");
+  EXPECT_EQ(d.rc.reader.line_raw, "time days # comment");
   EXPECT_EQ(get_option(d.rc, unit_opts, next), 3);
   EXPECT_STREQ(next, " ft");
   EXPECT_EQ(get_option(d.rc, unit_opts, next), OPTION_DEFAULT);
@@ -150,7 +150,7 @@ TEST(GetOption, OptionDataAndKeywordLines) {
   EXPECT_EQ(get_option(d.rc, unit_opts, next), OPTION_ERROR);
   EXPECT_EQ(d.rc.input_error, 1);
   EXPECT_EQ(get_option(d.rc, unit_opts, next), OPTION_KEYWORD);
-  EXPECT_EQ(d.rc.next_keyword, KW_GRID);
+  EXPECT_EQ(d.rc.reader.next_keyword, KW_GRID);
   EXPECT_EQ(get_option(d.rc, unit_opts, next), OPTION_EOF);
   EXPECT_EQ(d.echo.text(),
             "\ttime days # comment\n"

@@ -157,7 +157,7 @@ TEST(RiverBlock, UnknownOptionThenRecovery) {
                 "ERROR: 5 5\n");
   ASSERT_EQ(d.m.rivers[0].count_points(), 1);
   EXPECT_FALSE(d.m.rivers[0].points[0].width_defined);
-  EXPECT_EQ(d.rc.next_keyword, KW_END);
+  EXPECT_EQ(d.rc.reader.next_keyword, KW_END);
 }
 
 TEST(RiverBlock, RedefinedInFirstPeriod) {

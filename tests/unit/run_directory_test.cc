@@ -35,8 +35,8 @@ int run_in(const fs::path& dir, const std::string& prefix, std::string& console_
   const int fd = open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return -1;
   run_context rc;
-  rc.directory = fd;
-  rc.directory_path = dir.string();
+  rc.files.directory = fd;
+  rc.files.directory_path = dir.string();
   test::captured_stream console;
   std::string program = "diruderero", p = prefix;
   char* argv[] = {program.data(), p.data(), nullptr};

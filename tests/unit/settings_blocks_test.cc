@@ -399,7 +399,7 @@ TEST(TimeControl, OptionsAndEnd) {
       " -time_end 300\n");
   read_period(d);
   const settings& s = d.m.s;
-  EXPECT_EQ(d.rc.next_keyword, KW_END);  // a bare end is the END keyword
+  EXPECT_EQ(d.rc.reader.next_keyword, KW_END);  // a bare end is the END keyword
   EXPECT_EQ(s.time_end.type, time_type::time);
   EXPECT_DOUBLE_EQ(s.time_end.value, 100);
   EXPECT_FALSE(s.time_end.input_defined);

@@ -41,10 +41,10 @@ class captured_stream {
 struct deck {
   explicit deck(const std::string& input) : input_text(input) {
     input_file = fmemopen(input_text.data(), input_text.size(), "r");
-    rc.input_file = input_file;
-    rc.console = console.file();
-    rc.echo_file = echo.file();
-    rc.data_file = data.file();
+    rc.files.input_file = input_file;
+    rc.files.console = console.file();
+    rc.files.echo_file = echo.file();
+    rc.files.data_file = data.file();
     rc.prefix = "test";
   }
   ~deck() {

@@ -409,11 +409,11 @@ TEST(GridRange, WholeGridInSIWithAndWithoutIndent) {
 TEST(ArrayWriters, StayInOrderWithOtherWrites) {
   test::deck d("");
   set_heads(d.m, {1, 2});
-  std::fputs("before\n", d.rc.data_file);
+  std::fputs("before\n", d.rc.files.data_file);
   write_node_doubles(d.rc, d.m, &cell::ic_head, 1.0);
-  std::fputs("END\n", d.rc.data_file);
+  std::fputs("END\n", d.rc.files.data_file);
   write_node_integers(d.rc, d.m, &cell::print_xyz);
-  std::fputs("END\n", d.rc.data_file);
+  std::fputs("END\n", d.rc.files.data_file);
   EXPECT_EQ(d.data.text(),
             "before\n       1.000000000000e+00   2.000000000000e+00\nEND\n     2*1\nEND\n");
 }
@@ -492,15 +492,15 @@ TEST(ArrayWriters, MixArraysInOnePassAreTheThreeSingleArrays) {
       m->cells[n].ic_solution = x;
     }
   }
-  std::fputs("before\n", fused.rc.data_file);
+  std::fputs("before\n", fused.rc.files.data_file);
   write_node_mixes(fused.rc, fused.m, &cell::ic_solution);
-  std::fputs("END\n", fused.rc.data_file);
+  std::fputs("END\n", fused.rc.files.data_file);
 
-  std::fputs("before\n", single.rc.data_file);
+  std::fputs("before\n", single.rc.files.data_file);
   write_node_integers(single.rc, single.m, [](const cell& c) { return c.ic_solution.i1; });
   write_node_integers(single.rc, single.m, [](const cell& c) { return c.ic_solution.i2; });
   write_node_doubles(single.rc, single.m, [](const cell& c) { return c.ic_solution.f1; }, 1.0);
-  std::fputs("END\n", single.rc.data_file);
+  std::fputs("END\n", single.rc.files.data_file);
 
   const std::string text = fused.data.text();
   EXPECT_GT(text.size(), std::size_t{3} << 17);

@@ -144,7 +144,7 @@ TEST(WriterBc, TransientFluxTakesTheLastFaceAndZeroOnSpecifiedNodes) {
   // The specified-value solutions take the x slot of every node.
   r.d.m.s.specified_bc_this_period = true;
   test::deck again("");
-  r.d.rc.data_file = again.data.file();
+  r.d.rc.files.data_file = again.data.file();
   write_transient_bc_values(r.d.rc, r.d.m);
   EXPECT_EQ(section(again.data.text(), "C.3.3.4", "C.3.3.5"),
             "C.3.3.4 .. CSBC by x,y,z range {0.1-0.3}; (O) - RDSPBC [3.3.1] and\n"

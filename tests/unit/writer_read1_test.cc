@@ -97,7 +97,7 @@ TEST(FileHeader, ChemistryFileDatabaseAndPrefix) {
 
 TEST(FileHeader, DataFileNotOpenIsFatal) {
   test::deck d("");
-  d.rc.data_file = nullptr;
+  d.rc.files.data_file = nullptr;
   EXPECT_THROW(write_file_header(d.rc), stop_run);
   EXPECT_EQ(d.console.text(),
             "ERROR: Can not open temporary data file (Kalvo.tmp)\nStopping.\n");

@@ -61,7 +61,7 @@ TEST(ReadZone, FailuresAreCountedAndLeaveTheZoneUnread) {
   };
   for (const char* text : texts) {
     test::deck d("");
-    d.rc.line_raw = std::string("zone ") + text;
+    d.rc.reader.line_raw = std::string("zone ") + text;
     zone z;
     EXPECT_EQ(read_zone(d.rc, text, z), 0) << text;
     EXPECT_EQ(z.defined, 0) << text;
