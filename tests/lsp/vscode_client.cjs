@@ -63,15 +63,29 @@ const ext = require(bundle);
 if (typeof ext.activate !== "function" || typeof ext.deactivate !== "function") {
   fail("the bundle exports no activate and deactivate");
 }
+// The messages once `done(messages)` holds, or after `ms` (the wrapper
+// copies what the server reads to LOG as it comes, a little later).
+async function settled(done, ms = 10000) {
+  const until = Date.now() + ms;
+  let m = methods();
+  while (!done(m) && Date.now() < until) {
+    await new Promise((r) => setTimeout(r, 20));
+    m = methods();
+  }
+  return m;
+}
+
 (async () => {
   await ext.activate({ subscriptions: [] });
-  const init = methods().find((m) => m.method === "initialize");
+  const init = (await settled((m) => m.some((x) => x.method === "initialize")))
+    .find((m) => m.method === "initialize");
   if (!init) fail("the server was sent no initialize");
   if (init.params.initializationOptions?.debounceMilliseconds !== 7) {
     fail("initialization options: " + JSON.stringify(init.params.initializationOptions));
   }
   await ext.deactivate();
-  const sent = methods().map((m) => m.method);
+  const sent = (await settled((m) => m.length > 0 && m[m.length - 1].method === "exit"))
+    .map((m) => m.method);
   if (!sent.includes("shutdown") || sent[sent.length - 1] !== "exit") {
     fail("the server was not shut down: " + JSON.stringify(sent));
   }
