@@ -152,7 +152,7 @@ struct zone_box {
 };
 
 struct media_records {
-  std::vector<zone_box> zones;  // 2.9.1
+  values<zone_box> zones;  // 2.9.1
   values<double> kx, ky, kz;  // 2.10.1 permeabilities (m2)
   values<double> porosity;    // 2.10.2
   values<double> abpm;        // 2.10.3 aquifer compressibility (1/Pa)

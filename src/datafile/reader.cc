@@ -267,8 +267,8 @@ class reader {
   // Reads `items` items of `per` lines each from the list of value lines
   // starting at the next line with parse(first line, item), a few threads
   // for a long list; `expected` items (a count of READ1) when not negative.
-  template <class T, class F>
-  std::vector<T> list(std::size_t per, long expected, F&& parse) {
+  template <class T, class F, class V = std::vector<T>>
+  V list(std::size_t per, long expected, F&& parse) {
     const std::size_t end = list_end();
     const std::size_t lines = end - at_;
     if (lines % per != 0) fail(end, "the list ends inside an entry");
@@ -277,7 +277,7 @@ class reader {
       fail(end, "the list holds " + std::to_string(items) + " entries, READ1 counts " +
                     std::to_string(expected));
     }
-    std::vector<T> out(items);
+    V out(items);
     const std::size_t first = at_;
     run_parts(&team_, items, part_count(items, min_part_lines / per),
               [&](unsigned, std::size_t b, std::size_t e) {
@@ -425,9 +425,10 @@ void reader::fluid() {
 void reader::media() {
   media_records& m = d_.media;
   comment("2.9.1 IPMZ, X1Z .. Z2Z", "C.2.9.1 ");
-  m.zones = list<zone_box>(1, -1, [this](std::size_t line, zone_box& z) {
+  const auto zone = [this](std::size_t line, zone_box& z) {
     values_of(line, lines_.line(line), z.number, z.x1, z.x2, z.y1, z.y2, z.z1, z.z2);
-  });
+  };
+  m.zones = list<zone_box, decltype(zone)&, datafile::values<zone_box>>(1, -1, zone);
   for (std::size_t i = 0; i < m.zones.size(); ++i) {
     if (m.zones[i].number != static_cast<long>(i + 1)) {
       fail(at_ - m.zones.size() + i, "zone " + std::to_string(m.zones[i].number) +
@@ -823,7 +824,9 @@ data_file read_data_file(const std::string& path) {
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
     // A file is mapped, not copied.
     const std::size_t size = static_cast<std::size_t>(st.st_size);
-    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    // Its pages are mapped as the threads that index the lines first
+    // touch them.
+    void* p = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (p != MAP_FAILED) {
       struct unmapper {
         void* p;

@@ -57,7 +57,7 @@ class line_index {
   std::string_view text_;
   std::vector<std::size_t> starts_;
   std::vector<std::size_t> breaks_;  // ascending
-  std::vector<std::uint32_t> values_;  // one a line
+  values<std::uint32_t> values_;  // one a line, set by the threads
 };
 
 // The blank-separated fields of a line, one after the other.

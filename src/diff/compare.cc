@@ -257,7 +257,7 @@ void comparer::media() {
   // The zones as elements of the grid: the zone of each element, or -1.
   const std::size_t elements = static_cast<std::size_t>(std::max(a_.read1.elements, 0L));
   std::vector<long> za(elements, -1), zb(elements, -1);
-  auto place = [&](const grid_map& g, const std::vector<zone_box>& zones, std::vector<long>& to) {
+  auto place = [&](const grid_map& g, const values<zone_box>& zones, std::vector<long>& to) {
     for (std::size_t i = 0; i < zones.size(); ++i) {
       const long e = g.element_of(zones[i]);
       if (e >= 0 && static_cast<std::size_t>(e) < to.size()) to[static_cast<std::size_t>(e)] = static_cast<long>(i);
