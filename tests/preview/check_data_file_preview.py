@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The preview of a data file against the preview of its deck.
 
-    check_data_file_preview.py PREVIEW_BINARY EXAMPLES_DIR EXPECTED_DIR
+    check_data_file_preview.py PREVIEW_BINARY EXAMPLES_DIR EXPECTED_DIR [PROGRAM GEN_DECK]
 
 For every example NAME with EXPECTED_DIR/NAME/expected/Kalvo.tmp, the
 preview of the deck (EXAMPLES_DIR/NAME) and the preview of that data file
@@ -12,8 +12,12 @@ values on them (conductivities, porosity, specific storage, dispersivities
 converted to m/s, 1/m and m; within the printed precision of the data
 file), the same active nodes and boundary kinds of every node and face,
 the same specified and initial heads on active nodes, and the same wells
-and screened nodes. Then the command line's errors: a data file that is
-not one, a missing file, a wrong argument count.
+and screened nodes. With PROGRAM (diruderero) and GEN_DECK
+(bench/gen_deck.py), the same for a generated deck of 30,000 nodes (an
+unconfined aquifer: no specific storage in its data file; a meandering
+river, 40 wells, LINEAR properties, three periods), whose Kalvo.tmp the
+program writes. Then the command line's errors: a data file that is not
+one, a missing file, a wrong argument count.
 """
 import math
 import os
@@ -140,9 +144,20 @@ def main():
     names = sorted(n for n in os.listdir(expected)
                    if os.path.isfile(os.path.join(expected, n, "expected", "Kalvo.tmp")))
     check(names, "no example with an expected Kalvo.tmp")
-    for name in names:
-        deck_dir = os.path.join(examples, name)
-        data = os.path.join(expected, name, "expected", "Kalvo.tmp")
+    cases = [(n, os.path.join(examples, n), os.path.join(expected, n, "expected", "Kalvo.tmp"))
+             for n in names]
+    generated = tempfile.TemporaryDirectory()
+    if len(sys.argv) > 5:
+        program, gen_deck = sys.argv[4:6]
+        deck_dir = os.path.join(generated.name, "deck")
+        subprocess.run([sys.executable, gen_deck, "30000", deck_dir], check=True,
+                       stdout=subprocess.DEVNULL)
+        data_dir = os.path.join(generated.name, "run")
+        shutil.copytree(deck_dir, data_dir)
+        status, err = run([program, "bench"], data_dir)
+        check(status == 0, f"generated deck: the program's status {status}: {err}")
+        cases.append(("generated", deck_dir, os.path.join(data_dir, "Kalvo.tmp")))
+    for name, deck_dir, data in cases:
         with tempfile.TemporaryDirectory() as scratch:
             a_dir = os.path.join(scratch, "deck")
             b_dir = os.path.join(scratch, "data")
@@ -175,6 +190,7 @@ def main():
                       t["points"]["boundary_kind"] == bb["points"]["boundary_kind"],
                       f"{name}: --ascii values")
         print(f"{name}: checked")
+    generated.cleanup()
 
     # The errors of the command line and of the file.
     with tempfile.TemporaryDirectory() as scratch:
