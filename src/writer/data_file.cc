@@ -1,4 +1,5 @@
 // The order of the data file within one period, and the boundary counts.
+#include <cctype>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -111,7 +112,24 @@ int write_data_file_nowhere(run_context& rc, model& m) {
   return write_data_file(rc, m);
 }
 
+void prepare_records(run_context& rc, model& m) {
+  // The time unit's word in lower case from READ1 on (the later messages
+  // name the unit so).
+  if (rc.simulation_period == 0) {
+    for (char& c : m.units.time.input) {
+      c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+  }
+  settings& s = m.s;
+  if (!s.steady_flow) return;
+  // Derived once, in the time step's own unit, and kept for the later
+  // periods.
+  if (!(s.minimum_time_step > 0)) s.minimum_time_step = s.time_step.value / 1000;
+  if (!(s.maximum_time_step > 0)) s.maximum_time_step = 1000 * s.time_step.value;
+}
+
 int write_data_file(run_context& rc, model& m) {
+  prepare_records(rc, m);
   count_and_list(m, true, &rc.workers);
   const writer_lists lists{m};
   // Where this period's records begin, to take them back when a number
@@ -141,7 +159,7 @@ int write_data_file(run_context& rc, model& m) {
   return 1;
 }
 
-int write_transient_conditions(run_context& rc, model& m) {
+int write_transient_conditions(run_context& rc, const model& m) {
   write_transient_wells(rc, m);
   write_transient_bc_values(rc, m);
   write_transient_rivers(rc, m);

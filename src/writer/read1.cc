@@ -32,7 +32,7 @@ std::string next_title_line(const char*& cursor) {
   return line;
 }
 
-int write_read1(run_context& rc, model& m) {
+int write_read1(run_context& rc, const model& m) {
   FILE* f = rc.files.data_file;
   const settings& s = m.s;
 
@@ -94,7 +94,7 @@ int write_read1(run_context& rc, model& m) {
                s.chemistry_dimensions[2]);
 
   std::fputs("C.1.5 .. TMUNIT[I]\n", f);
-  std::string& time_text = m.units.time.input;
+  std::string time_text = m.units.time.input;
   for (char& c : time_text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   switch (time_text.empty() ? '\0' : time_text[0]) {
     case 's':

@@ -194,7 +194,7 @@ void write_free_surface(run_context& rc, const model& m) {
 
 }  // namespace
 
-int write_bc_records(run_context& rc, model& m) {
+int write_bc_records(run_context& rc, const model& m) {
   const std::vector<int> boundary =
       m.nsbc > 0 || m.nfbc > 0 || m.nlbc > 0 ? boundary_nodes(m) : std::vector<int>{};
   write_specified_nodes(rc, m, boundary);

@@ -33,7 +33,7 @@ void write_switches(FILE* f, std::initializer_list<bool> switches) {
 
 }  // namespace
 
-int write_ic_records(run_context& rc, model& m) {
+int write_ic_records(run_context& rc, const model& m) {
   FILE* f = rc.files.data_file;
   const settings& s = m.s;
   std::fputs(rule_line, f);
@@ -88,7 +88,7 @@ int write_ic_records(run_context& rc, model& m) {
   return 1;
 }
 
-int write_calculation_records(run_context& rc, model& m) {
+int write_calculation_records(run_context& rc, const model& m) {
   FILE* f = rc.files.data_file;
   const settings& s = m.s;
   std::fputs(rule_line, f);
@@ -109,7 +109,7 @@ int write_calculation_records(run_context& rc, model& m) {
   return 1;
 }
 
-int write_output_records(run_context& rc, model& m) {
+int write_output_records(run_context& rc, const model& m) {
   FILE* f = rc.files.data_file;
   const settings& s = m.s;
   std::fputs(rule_line, f);

@@ -115,7 +115,7 @@ void note_storage_definitions(run_context& rc, const model& m, Negative&& negati
 
 }  // namespace
 
-int write_media_records(run_context& rc, model& m) {
+int write_media_records(run_context& rc, const model& m) {
   FILE* f = rc.files.data_file;
   const settings& s = m.s;
   std::fputs("C.....Porous media zone information\n", f);

@@ -7,7 +7,7 @@
 
 namespace dr {
 
-int write_well_records(run_context& rc, model& m) {
+int write_well_records(run_context& rc, const model& m) {
   FILE* f = rc.files.data_file;
   std::fputs(rule_line, f);
   std::fputs("C.....Porous media solute property information\n", f);

@@ -167,7 +167,7 @@ void write_leaky_values(run_context& rc, const model& m, const node_selection& n
 
 }  // namespace
 
-int write_transient_bc_values(run_context& rc, model& m) {
+int write_transient_bc_values(run_context& rc, const model& m) {
   const bool any = (m.nsbc > 0 && m.s.specified_bc_this_period) ||
                    (m.nfbc > 0 && m.s.flux_bc_this_period) ||
                    (m.nlbc > 0 && m.s.leaky_bc_this_period);

@@ -28,9 +28,9 @@ double print_frequency_code(const model& m, const time_value& f) {
   return -(m.s.time_end.value * m.s.time_end.input_to_user);
 }
 
-int write_transient_calculation(run_context& rc, model& m) {
+int write_transient_calculation(run_context& rc, const model& m) {
   FILE* f = rc.files.data_file;
-  settings& s = m.s;
+  const settings& s = m.s;
   const time_value& step = s.time_step;
   std::fputs(rule_line, f);
   std::fputs("C.....Calculation information\n", f);
@@ -42,9 +42,7 @@ int write_transient_calculation(run_context& rc, model& m) {
   put_record(rc, "     %g\n", step.value * step.input_to_user);
   std::fputs("C.3.7.3.B .. DPTAS{5E4},DCTAS{.25},DTIMMN{1.E4},DTIMMX{1.E7};\n", f);
   if (s.steady_flow) {
-    // The limits are derived once, in the time step's own unit, and kept.
-    if (!(s.minimum_time_step > 0)) s.minimum_time_step = step.value / 1000;
-    if (!(s.maximum_time_step > 0)) s.maximum_time_step = 1000 * step.value;
+    // The limits were derived before the records (derive_steady_limits).
     double dptas = 0;
     if (!(s.head_change_limit > 0)) {
       const std::vector<double>& z = m.grids[2].coord;
@@ -62,7 +60,7 @@ int write_transient_calculation(run_context& rc, model& m) {
   return 1;
 }
 
-int write_transient_output(run_context& rc, model& m) {
+int write_transient_output(run_context& rc, const model& m) {
   FILE* f = rc.files.data_file;
   const settings& s = m.s;
   auto code = [&m](const time_value& tv) { return print_frequency_code(m, tv); };

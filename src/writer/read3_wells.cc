@@ -6,7 +6,7 @@
 
 namespace dr {
 
-int write_transient_wells(run_context& rc, model& m) {
+int write_transient_wells(run_context& rc, const model& m) {
   FILE* f = rc.files.data_file;
   const bool have_wells = !m.wells.empty();
   std::fputs(rule_line, f);

@@ -27,7 +27,7 @@ double bottom_elevation(const model& m, const river_point& p) {
 
 }  // namespace
 
-int write_river_leakage_records(run_context& rc, model& m) {
+int write_river_leakage_records(run_context& rc, const model& m) {
   FILE* f = rc.files.data_file;
   std::fputs("C.....          River leakage b.c.\n", f);
   std::fputs("C.2.16.3 .. X1,Y1,X2,Y2,KRBC,BBRBC,ZERBC;(O) - NLBC [1.6] > 0\n", f);
@@ -56,7 +56,7 @@ int write_river_leakage_records(run_context& rc, model& m) {
   return 1;
 }
 
-int write_transient_rivers(run_context& rc, model& m) {
+int write_transient_rivers(run_context& rc, const model& m) {
   FILE* f = rc.files.data_file;
   const bool write_values = m.nrbc > 0 && m.s.rivers_this_period;
   std::fputs("C.....River Leakage\n", f);

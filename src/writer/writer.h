@@ -25,12 +25,18 @@ int write_thru(run_context& rc, bool last);
 // m.nfbc, m.nlbc and m.nrbc.
 void count_boundary_conditions(model& m);
 
+// What the write stage changes in the model before its records, which only
+// read it: the time unit's word in lower case (first period), and the
+// steady-flow time-step limits not given, derived from the period's time
+// step the first time they are needed and kept.
+void prepare_records(run_context& rc, model& m);
+
 // The three file-name lines; fatal when the data file is not open.
 int write_file_header(run_context& rc);
 
 // The comment preamble and the READ1 records 1.1 to 1.8. Folds the time
 // unit text to lower case in place.
-int write_read1(run_context& rc, model& m);
+int write_read1(run_context& rc, const model& m);
 
 // The text from cursor up to the next newline or the end. Advances cursor
 // past the newline, or sets it to nullptr at the end; a nullptr cursor

@@ -113,6 +113,7 @@ TEST(AuditCheckStage, TimeUnitLetterBeforeAndAfterTheTimeRecord) {
   check_time_control(d.rc, d.m);
   EXPECT_NE(d.console.text().find(format(message.c_str(), 'D')), std::string::npos)
       << d.console.text();
+  prepare_records(d.rc, d.m);
   write_read1(d.rc, d.m);
   EXPECT_EQ(d.m.units.time.input, "days");
 
@@ -141,6 +142,7 @@ TEST(AuditTransientCalculation, DefaultHeadChangeFromTheVerticalExtent) {
   d.m.s.time_step.input_to_user = 1;
   d.m.s.time_end.value = 40;
   d.m.s.time_end.input_to_user = 1;
+  prepare_records(d.rc, d.m);
   write_transient_calculation(d.rc, d.m);
   // 0.3 * (25 - 5) * 0.3048 * 1000 * 9.80665; 4 / 1000 and 4 * 1000.
   EXPECT_NE(d.data.text().find("C.3.7.3.B .. DPTAS{5E4},DCTAS{.25},DTIMMN{1.E4},DTIMMX{1.E7};\n"

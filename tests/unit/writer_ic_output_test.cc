@@ -7,6 +7,7 @@
 
 #include "test_support.h"
 #include "writer/records.h"
+#include "writer/writer.h"
 #include "writer_model.h"
 
 namespace dr {
@@ -253,6 +254,7 @@ TEST(TransientCalculation, TransientTimeStepInHours) {
   base_model(d.m);
   d.m.s.time_step = tv(time_type::time, 12, 1.0 / 24);
   d.m.s.time_end = tv(time_type::time, 10);
+  prepare_records(d.rc, d.m);
   EXPECT_EQ(write_transient_calculation(d.rc, d.m), 1);
   EXPECT_EQ(d.data.text(), calc3_text("     0.5\n", "", "     10.000000\n"));
   EXPECT_EQ(d.m.s.minimum_time_step, -1);  // nothing derived without steady flow
@@ -264,6 +266,7 @@ TEST(TransientCalculation, SteadyFlowLimitsAreDerivedOnceAndKept) {
   d.m.s.steady_flow = true;
   d.m.s.time_step = tv(time_type::time, 12, 1.0 / 24);
   d.m.s.time_end = tv(time_type::time, 10);
+  prepare_records(d.rc, d.m);
   write_transient_calculation(d.rc, d.m);
   // DPTAS 0.3 * 5 m * 1000 * 9.80665; limits 12 / 1000 and 12 * 1000 hours.
   EXPECT_EQ(d.data.text(),
@@ -276,6 +279,7 @@ TEST(TransientCalculation, SteadyFlowLimitsAreDerivedOnceAndKept) {
   later.m.s = d.m.s;
   later.m.s.time_step = tv(time_type::time, 2, 1);  // now 2 days
   later.m.s.time_end = tv(time_type::time, 30);
+  prepare_records(later.rc, later.m);
   write_transient_calculation(later.rc, later.m);
   EXPECT_EQ(later.data.text(),
             calc3_text("     2\n", "     14710 1 0.012 12000\n", "     30.000000\n"));
@@ -290,6 +294,7 @@ TEST(TransientCalculation, SteadyFlowHeadChangeLimitInFeetAndGivenLimits) {
   d.m.s.maximum_time_step = 100;
   d.m.s.time_step = tv(time_type::time, 1, 2);
   d.m.s.time_end = tv(time_type::time, 1.5, 2);
+  prepare_records(d.rc, d.m);
   write_transient_calculation(d.rc, d.m);
   EXPECT_EQ(d.data.text(), calc3_text("     2\n", "     5978.13 1 1 200\n", "     3.000000\n"));
 }

@@ -133,6 +133,7 @@ TEST(Read1, WholeTextWithTwoOfThreeTitleLines) {
   base_model(d.m);
   d.m.s.title = " Example model\nSecond line\nThird line";
   d.m.s.title_defined = true;
+  prepare_records(d.rc, d.m);
   EXPECT_EQ(write_read1(d.rc, d.m), 1);
   EXPECT_EQ(d.data.text(), preamble + title_lines(" Example model", "Second line") +
                                base_read1_tail());
@@ -155,6 +156,7 @@ TEST(Read1, TitleOfOneLineOrNone) {
     base_model(d.m);
     d.m.s.title = r.title;
     d.m.s.title_defined = r.defined;
+    prepare_records(d.rc, d.m);
     write_read1(d.rc, d.m);
     EXPECT_EQ(d.data.text(), preamble + r.lines + base_read1_tail()) << r.title;
   }
@@ -176,6 +178,7 @@ TEST(Read1, TimeUnitLetters) {
     test::deck d("");
     base_model(d.m);
     d.m.units.time.input = r.input;
+    prepare_records(d.rc, d.m);
     write_read1(d.rc, d.m);
     EXPECT_EQ(line_after(d.data.text(), "C.1.5 .. TMUNIT[I]"), r.tmunit) << r.input;
     EXPECT_EQ(d.m.units.time.input, r.folded);
@@ -187,6 +190,7 @@ TEST(Read1, UninterpretableTimeUnitIsFatal) {
     test::deck d("");
     base_model(d.m);
     d.m.units.time.input = input;
+    prepare_records(d.rc, d.m);
     EXPECT_THROW(write_read1(d.rc, d.m), stop_run) << input;
     EXPECT_EQ(d.console.text(), "ERROR: Can not interpret time units\nStopping.\n");
     EXPECT_EQ(d.echo.text(), "ERROR: Can not interpret time units\nStopping.\n");
@@ -204,6 +208,7 @@ TEST(Read1, FlowOnlySteadyFlowAxesSolverAndCounts) {
   d.m.s.solver_type = solver::direct;
   d.m.nsbc = 4, d.m.nfbc = 3, d.m.nlbc = 2, d.m.nrbc = 7;
   d.m.wells.resize(5);
+  prepare_records(d.rc, d.m);
   write_read1(d.rc, d.m);
   const std::string text = d.data.text();
   EXPECT_EQ(line_after(text, "C.1.4 .. HEAT[T/F],SOLUTE[T/F],EEUNIT[T/F],CYLIND[T/F],SCALMF[T/F]"),
@@ -225,6 +230,7 @@ TEST(Read1, SteadyFlowHeadToleranceAsPressureInFeet) {
   d.m.s.flow_balance_tolerance = 0.05;
   d.m.s.fluid_density = 1000;
   d.m.units.head.input_to_si = 0.3048;
+  prepare_records(d.rc, d.m);
   write_read1(d.rc, d.m);
   // 1000 * 9.80665 * 2e-5 * 0.3048 = 0.0597813384.
   EXPECT_EQ(line_after(d.data.text(),
@@ -236,6 +242,7 @@ TEST(Read1, UnknownSolverIsFatalWithoutValueLine) {
   test::deck d("");
   base_model(d.m);
   d.m.s.solver_type = static_cast<solver>(7);
+  prepare_records(d.rc, d.m);
   EXPECT_THROW(write_read1(d.rc, d.m), stop_run);
   EXPECT_EQ(d.console.text(), "ERROR: Solver method not defined\nStopping.\n");
   const std::string text = d.data.text();
