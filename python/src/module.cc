@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -300,26 +301,15 @@ void copy_first_period(run_context& rc, const model& m, py::dict& out) {
 
   // The initial chemistry: the solution, and every other kind given
   // anywhere.
-  struct kind {
-    const char* name;
-    dr::mix cell::*field;
-    dr::cell_flag defined;
-  };
-  static const kind kinds[] = {
-      {"solution", &cell::ic_solution, dr::cell_flag::ic_solution_defined},
-      {"equilibrium_phases", &cell::ic_equilibrium_phases, dr::cell_flag::ic_equilibrium_phases_defined},
-      {"exchange", &cell::ic_exchange, dr::cell_flag::ic_exchange_defined},
-      {"surface", &cell::ic_surface, dr::cell_flag::ic_surface_defined},
-      {"gas_phase", &cell::ic_gas_phase, dr::cell_flag::ic_gas_phase_defined},
-      {"solid_solutions", &cell::ic_solid_solutions, dr::cell_flag::ic_solid_solutions_defined},
-      {"kinetics", &cell::ic_kinetics, dr::cell_flag::ic_kinetics_defined},
-  };
-  constexpr std::size_t kind_count = sizeof kinds / sizeof kinds[0];
+  // The chemistry kinds of the table, in its order.
+  using kind = dr::chemistry_kind;
+  const auto& kinds = dr::chemistry_kinds;
+  constexpr std::size_t kind_count = std::size(dr::chemistry_kinds);
   bool given[kind_count] = {};
   std::size_t found = 0;
   for (const cell& c : m.cells) {
     for (std::size_t k = 0; k < kind_count; ++k) {
-      if (!given[k] && dr::flag(c, kinds[k].defined)) {
+      if (!given[k] && dr::flag(c, kinds[k]->defined)) {
         given[k] = true;
         ++found;
       }
@@ -334,7 +324,7 @@ void copy_first_period(run_context& rc, const model& m, py::dict& out) {
   std::vector<mix_arrays> mixes;
   for (std::size_t k = 0; k < kind_count; ++k) {
     if (given[k]) {
-      mixes.push_back({&kinds[k], node_array(std::int32_t{}), node_array(std::int32_t{}),
+      mixes.push_back({kinds[k], node_array(std::int32_t{}), node_array(std::int32_t{}),
                        node_array(0.0)});
     }
   }
@@ -382,7 +372,7 @@ void copy_first_period(run_context& rc, const model& m, py::dict& out) {
       t.print_xyz[n] = c.print_xyz != 0;
       for (std::size_t k = 0; k < mixes.size(); ++k) {
         const bool defined = dr::flag(c, mixes[k].k->defined);
-        const dr::mix& v = c.*(mixes[k].k->field);
+        const dr::mix& v = c.*(mixes[k].k->value);
         t.i1[k][n] = defined ? v.i1 : -1;
         t.i2[k][n] = defined ? v.i2 : -1;
         t.f1[k][n] = defined ? v.f1 : nan;
