@@ -88,6 +88,24 @@ def test_the_data_file_agrees_with_load(directory, prefix, kalvo):
     zz = np.broadcast_to((model.grid.z * v)[:, None, None], model.grid.shape)
     pressure = density * GRAVITY * (head - zz)
     assert close(f.ic.pressure[nodes], pressure[nodes], 1e-6)
+    # The initial chemistry of every active node, each kind in the data
+    # file's order; a kind the deck never gives is -1 there.
+    if f.read1.solute:
+        kinds = ("solution", "equilibrium_phases", "exchange", "surface", "gas_phase",
+                 "solid_solutions", "kinetics")
+        assert len(f.ic.chemistry) == len(kinds)
+        for kind, record in zip(kinds, f.ic.chemistry):
+            mix = model.initial_chemistry.get(kind)
+            if mix is None:
+                assert (record["i1"][nodes] == -1).all(), kind
+                continue
+            assert np.array_equal(record["i1"][nodes], mix.i1[nodes]), kind
+            assert np.array_equal(record["i2"][nodes], mix.i2[nodes]), kind
+            # A node the kind is never given to: no fraction in load(),
+            # 0 in the file.
+            given = nodes & ~np.isnan(mix.f1)
+            assert close(record["f1"][given], mix.f1[given], 1e-9), kind
+            assert (record["f1"][nodes & ~given] == 0).all(), kind
     # Wells and periods.
     assert f.read1.nwel == len(f.wells) == len(model.wells)
     for ours, theirs in zip(f.wells, model.wells):
