@@ -77,9 +77,9 @@ def main():
                                         label=f"{names[v]} (Kx {v:g} m/d)")
                for n, v in enumerate(values)]
     # The lake's specified-head nodes of the first period.
-    spec = m.periods[0].specified
-    if len(spec):
-        k, j, i = m.grid.node_index(spec.node)
+    specified = m.periods[0].specified
+    if len(specified):
+        k, j, i = m.grid.node_index(specified.node)
         sx, sy = geo.to_map(m.grid.x[i], m.grid.y[j])
         ax.scatter(sx, sy, s=22, marker="s", color="#2c7fb8", edgecolor="white", lw=0.5,
                    label="specified head (lake)", zorder=3)

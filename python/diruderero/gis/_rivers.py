@@ -55,14 +55,14 @@ class RiverLine:
                           depth=one(self.depth), solution=solution, head=head)
 
 
-Spec = Union[float, int, str, None, Tuple[str, str]]
+ValueSource = Union[float, int, str, None, Tuple[str, str]]
 
 
 def _is_raster(value: Any) -> bool:
     return isinstance(value, (str, os.PathLike)) and os.path.isfile(os.fspath(value))
 
 
-def _per_feature(layer: Layer, name: str, value: Spec, feature: Feature) -> Optional[float]:
+def _per_feature(layer: Layer, name: str, value: ValueSource, feature: Feature) -> Optional[float]:
     """A keyword's value for one feature: a constant or an attribute."""
     if value is None:
         return None
@@ -111,9 +111,9 @@ def _thin_and_densify(xy: np.ndarray, grid: MapGrid) -> np.ndarray:
     return np.vstack([start + k * step, p[-1:]])
 
 
-def rivers_from_lines(path: PathLike, grid: MapGrid, *, width: Spec, bed_k: Spec,
-                      bed_thickness: Spec, depth: Spec = None, head: Spec = None,
-                      head_below: Spec = 0.0, solution: Spec = None,
+def rivers_from_lines(path: PathLike, grid: MapGrid, *, width: ValueSource, bed_k: ValueSource,
+                      bed_thickness: ValueSource, depth: ValueSource = None, head: ValueSource = None,
+                      head_below: ValueSource = 0.0, solution: ValueSource = None,
                       number: Optional[str] = None, name: Optional[str] = None,
                       layer: Optional[str] = None, first_number: int = 1) -> List[RiverLine]:
     """The rivers of a line layer, clipped to the model area.

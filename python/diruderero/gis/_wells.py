@@ -108,28 +108,28 @@ def table_points(path: PathLike, model_crs: Any, x: str = "x", y: str = "y", crs
     return [shapely.geometry.Point(a, b) for a, b in zip(mx, my)]
 
 
-def _value(table: str, row: Dict[str, Any], spec: Column, what: str,
+def _value(table: str, row: Dict[str, Any], column: Column, what: str,
            required: bool = True) -> Optional[float]:
-    if spec is None:
+    if column is None:
         return None
-    if isinstance(spec, (int, float)) and not isinstance(spec, bool):
-        return float(spec)
-    if spec not in row:
+    if isinstance(column, (int, float)) and not isinstance(column, bool):
+        return float(column)
+    if column not in row:
         fields = [k for k in row if k != LABEL]
-        raise GisError(f"{table}: no column {spec!r} for {what}; the columns are "
+        raise GisError(f"{table}: no column {column!r} for {what}; the columns are "
                        f"{', '.join(fields)}")
-    v = row[spec]
+    v = row[column]
     if v is None or (isinstance(v, str) and not v.strip()):
         if required:
-            raise GisError(f"{table}: {row[LABEL]}: {what} ({spec}) is empty")
+            raise GisError(f"{table}: {row[LABEL]}: {what} ({column}) is empty")
         return None
     try:
         out = float(v)
     except (TypeError, ValueError):
-        raise GisError(f"{table}: {row[LABEL]}: {what} ({spec}) is {v!r}, not a "
+        raise GisError(f"{table}: {row[LABEL]}: {what} ({column}) is {v!r}, not a "
                        "number") from None
     if not math.isfinite(out):
-        raise GisError(f"{table}: {row[LABEL]}: {what} ({spec}) is {v!r}")
+        raise GisError(f"{table}: {row[LABEL]}: {what} ({column}) is {v!r}")
     return out
 
 
@@ -216,8 +216,8 @@ def wells_from_table(path: PathLike, grid: MapGrid, *, x: str = "x", y: str = "y
         sol = _value(table, row, solution, "the solution", required=False)
         w = WellRecord(wnum, wname, float(lx[n]), float(ly[n]), float(dia),  # type: ignore
                        [screen], solution=None if sol is None else int(sol))
-        for period, spec in sorted(rates.items()):
-            r = _value(table, row, spec, f"the rate of period {period + 1}",
+        for period, column in sorted(rates.items()):
+            r = _value(table, row, column, f"the rate of period {period + 1}",
                        required=period == 0)
             if r is not None:
                 w.rates[period] = r
