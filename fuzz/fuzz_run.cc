@@ -220,52 +220,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 }
 
 #ifdef DIRUDERERO_FUZZ_REPLAY
-// Replays every regular file of the directories (or the files) named on
-// the command line; exits 1 when one of them cannot be read or none was
-// found. A finding aborts inside LLVMFuzzerTestOneInput.
-int main(int argc, char** argv) {
-  std::vector<std::string> files;
-  for (int a = 1; a < argc; ++a) {
-    std::string path = argv[a];
-    struct stat st;
-    if (stat(path.c_str(), &st) != 0) {
-      std::fprintf(stderr, "fuzz_replay: %s: not found\n", path.c_str());
-      return 1;
-    }
-    if (!S_ISDIR(st.st_mode)) {
-      files.push_back(path);
-      continue;
-    }
-    DIR* d = opendir(path.c_str());
-    if (d == nullptr) return 1;
-    std::vector<std::string> names;
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n == "." || n == ".." || n[0] == '.') continue;
-      names.push_back(path + "/" + n);
-    }
-    closedir(d);
-    std::sort(names.begin(), names.end());
-    files.insert(files.end(), names.begin(), names.end());
-  }
-  // Read everything before the first run moves into the work directory.
-  std::vector<std::string> inputs(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    if (!read_file(files[i], inputs[i])) {
-      std::fprintf(stderr, "fuzz_replay: cannot read %s\n", files[i].c_str());
-      return 1;
-    }
-  }
-  if (inputs.empty()) {
-    std::fprintf(stderr, "fuzz_replay: no inputs\n");
-    return 1;
-  }
-  for (std::size_t i = 0; i < inputs.size(); ++i) {
-    std::fprintf(stderr, "fuzz_replay: %s\n", files[i].c_str());
-    LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t*>(inputs[i].data()),
-                           inputs[i].size());
-  }
-  std::printf("fuzz_replay: %zu inputs replayed, 0 failed\n", inputs.size());
-  return 0;
-}
+#include "replay_main.h"
+
+int main(int argc, char** argv) { return fuzz_replay::replay(argc, argv, "fuzz_replay"); }
 #endif
