@@ -273,13 +273,8 @@ int run_check(int argc, char** argv, FILE* out, FILE* err) {
   }
   // The data file itself may be named (as an editor names the file it
   // holds): its prefix is the name without ".trans.dat".
-  std::string prefix = args[1];
-  const std::string suffix = ".trans.dat";
-  if (prefix.size() > suffix.size() &&
-      prefix.compare(prefix.size() - suffix.size(), suffix.size(), suffix) == 0) {
-    prefix.erase(prefix.size() - suffix.size());
-    args[1] = prefix.data();
-  }
+  std::string prefix = deck_prefix(args[1]);
+  args[1] = prefix.data();
   args.push_back(nullptr);
 
   // The progress lines of the run go nowhere.

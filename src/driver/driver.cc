@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "accumulate/accumulate.h"
@@ -157,6 +158,20 @@ class stage_clock {
 };
 
 }  // namespace
+
+namespace {
+constexpr std::string_view data_file_suffix = ".trans.dat";
+}  // namespace
+
+bool names_data_file(const std::string& name) {
+  return name.size() > data_file_suffix.size() &&
+         name.compare(name.size() - data_file_suffix.size(), data_file_suffix.size(),
+                      data_file_suffix) == 0;
+}
+
+std::string deck_prefix(const std::string& name) {
+  return names_data_file(name) ? name.substr(0, name.size() - data_file_suffix.size()) : name;
+}
 
 void initialize(run_context& rc, model& m) {
   rc.reader.line_raw.reserve(100);

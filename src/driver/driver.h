@@ -67,6 +67,12 @@ int run_program(int argc, char** argv, FILE* console, const run_options& options
 int run_program(int argc, char** argv, FILE* console, const run_options& options,
                 run_context& rc);
 
+// A deck named by its data file, as editors and the front ends take it:
+// whether `name` ends in ".trans.dat", and its prefix (the name without
+// it; any other name as it is).
+bool names_data_file(const std::string& name);
+std::string deck_prefix(const std::string& name);
+
 void initialize(run_context& rc, model& m);
 // Opens the files; false (after its console message) when the program must
 // end with status 1.

@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "blocks/blocks.h"
+#include "driver/driver.h"
 #include "input/reader.h"
 #include "lsp/layout.h"
 #include "lsp/transport.h"
@@ -176,16 +177,6 @@ std::string base_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The prefix of a deck's file name (without .trans.dat).
-std::string prefix_of(const std::string& name) {
-  const std::string suffix = ".trans.dat";
-  if (name.size() > suffix.size() &&
-      name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-    return name.substr(0, name.size() - suffix.size());
-  }
-  return name;
-}
-
 std::string join_path(const std::string& dir, const std::string& name) {
   if (!name.empty() && name[0] == '/') return name;
   return dir == "/" ? "/" + name : dir + "/" + name;
@@ -193,11 +184,7 @@ std::string join_path(const std::string& dir, const std::string& name) {
 
 }  // namespace
 
-bool is_deck_uri(const std::string& uri) {
-  const std::string suffix = ".trans.dat";
-  return uri.size() > suffix.size() &&
-         uri.compare(uri.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
+bool is_deck_uri(const std::string& uri) { return names_data_file(uri); }
 
 server::server(FILE* out) : out_(out), guide_(built_in_guide()) {
   worker_ = std::thread([this] { worker(); });
@@ -444,7 +431,7 @@ analysis_request server::request_for(const std::string& uri) {
   const std::string dir = directory_of(path);
   analysis_request request;
   request.directory_path = dir;
-  request.prefix = prefix_of(base_name(path));
+  request.prefix = deck_prefix(base_name(path));
   for (const auto& [u, doc] : documents_) {
     const std::string p = uri_to_path(u);
     if (directory_of(p) == dir) request.held[base_name(p)] = doc.text;

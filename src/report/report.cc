@@ -80,13 +80,8 @@ int run_report(int argc, char** argv, FILE* out, FILE* err) {
     std::fputs(usage_text, err);
     return 2;
   }
-  std::string prefix = args[1];
-  const std::string suffix = ".trans.dat";
-  if (prefix.size() > suffix.size() &&
-      prefix.compare(prefix.size() - suffix.size(), suffix.size(), suffix) == 0) {
-    prefix.erase(prefix.size() - suffix.size());
-    args[1] = prefix.data();
-  }
+  std::string prefix = deck_prefix(args[1]);
+  args[1] = prefix.data();
   if (page_name.empty()) page_name = prefix + ".html";
   args.push_back(nullptr);
 
