@@ -4,12 +4,12 @@ units (SI; times and rates per model time unit)."""
 from __future__ import annotations
 
 import os
-from dataclasses import dataclass
 from typing import Any, Dict, Tuple
 
 import numpy as np
 
 from . import _core
+from ._model import Grid, Unit
 
 DataFileError = _core.DataFileError
 
@@ -32,24 +32,6 @@ def _records(value: Any) -> Any:
     return value
 
 
-@dataclass
-class DataFileGrid:
-    """The nodes of the data file's grid, in metres: shape is (nz, ny, nx),
-    as for the grid of load()."""
-
-    x: np.ndarray
-    y: np.ndarray
-    z: np.ndarray
-
-    @property
-    def shape(self) -> Tuple[int, int, int]:
-        return (len(self.z), len(self.y), len(self.x))
-
-    @property
-    def element_shape(self) -> Tuple[int, int, int]:
-        return tuple(max(n - 1, 0) for n in self.shape)  # type: ignore[return-value]
-
-
 def _nearest(nodes: np.ndarray, values: np.ndarray) -> np.ndarray:
     """The index of the node nearest to each value."""
     if len(nodes) < 2:
@@ -62,7 +44,7 @@ def _nearest(nodes: np.ndarray, values: np.ndarray) -> np.ndarray:
 class DataFile:
     """What read_data_file() returns.
 
-    grid: the node coordinates (m). The records as the file holds them:
+    grid: the node coordinates (m), a Grid as load() gives. The records as the file holds them:
     read1, axes, fluid, media (one value a porous-media zone, with the
     zones' boxes), wells, bc, ic, calculation, output and periods (one
     READ3 set each), each a dict whose keys are also attributes. Node
@@ -73,7 +55,10 @@ class DataFile:
     def __init__(self, raw: Dict[str, Any]):
         self._raw = _records(raw)
         axes = self._raw["axes"]
-        self.grid = DataFileGrid(*(np.asarray(a["nodes"], dtype=float) for a in axes))
+        # The grid of load(), in the file's metres.
+        metres = Unit(None, "m", 1.0)
+        self.grid = Grid(*(np.asarray(a["nodes"], dtype=float) for a in axes),
+                         {"horizontal_grid": metres, "vertical_grid": metres})
         for key, value in self._raw.items():
             if key != "axes":
                 setattr(self, key, value)
