@@ -167,6 +167,18 @@ void split(const std::string& t) {
   add_literal(literal_start, n);
 }
 
+// The text of a number op at `p` (room for 64 characters); the end.
+char* put_number(char* p, const op& o) {
+  switch (o.kind) {
+    case op::real:
+      return put_real(p, o.d, o.precision);
+    case op::general:
+      return put_general(p, o.d);
+    default:
+      return std::to_chars(p, p + 16, o.i).ptr;
+  }
+}
+
 // Rebuilds the file into `out` through a 1 MiB buffer.
 void rebuild(FILE* out) {
   static char buffer[1 << 20];
@@ -193,19 +205,7 @@ void rebuild(FILE* out) {
       std::fwrite(buffer, 1, pos, out);
       pos = 0;
     }
-    char* p = buffer + pos;
-    switch (o.kind) {
-      case op::real:
-        p = put_real(p, o.d, o.precision);
-        break;
-      case op::general:
-        p = put_general(p, o.d);
-        break;
-      default:
-        p = std::to_chars(p, p + 16, o.i).ptr;
-        break;
-    }
-    pos = static_cast<std::size_t>(p - buffer);
+    pos = static_cast<std::size_t>(put_number(buffer + pos, o) - buffer);
   }
   std::fwrite(buffer, 1, pos, out);
 }
@@ -225,20 +225,11 @@ void rebuild_share(std::size_t begin, std::size_t end, share_text& out) {
   char* p = out.data.get();
   for (std::size_t k = begin; k < end; ++k) {
     const op& o = ops[k];
-    switch (o.kind) {
-      case op::literal:
-        std::memcpy(p, text + o.offset, o.length);
-        p += o.length;
-        break;
-      case op::real:
-        p = put_real(p, o.d, o.precision);
-        break;
-      case op::general:
-        p = put_general(p, o.d);
-        break;
-      default:
-        p = std::to_chars(p, p + 16, o.i).ptr;
-        break;
+    if (o.kind == op::literal) {
+      std::memcpy(p, text + o.offset, o.length);
+      p += o.length;
+    } else {
+      p = put_number(p, o);
     }
   }
   out.size = static_cast<std::size_t>(p - out.data.get());
